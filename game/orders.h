@@ -1,0 +1,24 @@
+// The orders of a turn: select or fire (ClickTank), the four one-cell moves and
+// the pass. An order that is not allowed changes nothing and reports nothing.
+#pragma once
+
+#include "match_state.h"
+
+namespace game {
+
+// Straight-line distance between two cells at most radius, the bound inclusive.
+bool inRange(std::int32_t shooterColumn, std::int32_t shooterRow, std::int32_t targetColumn,
+             std::int32_t targetRow, std::int32_t radius);
+
+// Selects tank n when it belongs to the side to move, otherwise fires at it.
+void ClickTank(MatchState& state, std::int32_t n);
+
+void MoveUp(MatchState& state);
+void MoveDown(MatchState& state);
+void MoveLeft(MatchState& state);
+void MoveRight(MatchState& state);
+
+// Hands the turn to the other side and clears the selection, the shot and the budget.
+void PassTurn(MatchState& state);
+
+}  // namespace game

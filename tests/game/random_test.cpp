@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "game/random.h"
+TEST(Random, Placeholder) { EXPECT_EQ(game::randomBelow(0), 0); }
