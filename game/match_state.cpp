@@ -10,8 +10,8 @@ std::string describe(const MatchState& s) {
   out << "side " << s.sideToMove << " selected " << s.selectedTank << " fired " << s.hasFired
       << " moves " << s.moveCounter << " started " << s.gameStarted << " snapshot "
       << s.selectedLife << '/' << s.selectedPower << '/' << s.selectedRadius << " spare "
-      << s.spareCounter << " free " << s.freeMove << " hover " << s.hoverColumn << ','
-      << s.hoverRow << '\n';
+      << s.spareCounter << " free " << s.freeMove << " hover " << s.hoverColumn << ',' << s.hoverRow
+      << '\n';
   for (std::int32_t n = 1; n <= kTankCount; ++n) {
     const Tank& t = s.tank(n);
     out << "  tank " << n << " life " << t.life << " power " << t.power << " radius " << t.radius

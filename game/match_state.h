@@ -48,10 +48,18 @@ struct MatchState {
 };
 
 // Tanks 1 to 3 are green, 4 to 6 red.
-constexpr bool isTank(std::int32_t n) { return n >= 1 && n <= kTankCount; }
-constexpr std::int32_t sideOf(std::int32_t tank) { return tank <= 3 ? Green : Red; }
-constexpr std::int32_t firstTankOf(std::int32_t side) { return side == Green ? 1 : 4; }
-constexpr std::int32_t otherSide(std::int32_t side) { return side == Green ? Red : Green; }
+constexpr bool isTank(std::int32_t n) {
+  return n >= 1 && n <= kTankCount;
+}
+constexpr std::int32_t sideOf(std::int32_t tank) {
+  return tank <= 3 ? Green : Red;
+}
+constexpr std::int32_t firstTankOf(std::int32_t side) {
+  return side == Green ? 1 : 4;
+}
+constexpr std::int32_t otherSide(std::int32_t side) {
+  return side == Green ? Red : Green;
+}
 
 // A readable dump for test failures and debugging, one line per tank.
 std::string describe(const MatchState& state);

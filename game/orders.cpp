@@ -8,7 +8,8 @@ bool inRange(std::int32_t shooterColumn, std::int32_t shooterRow, std::int32_t t
              std::int32_t targetRow, std::int32_t radius) {
   // 32-bit arithmetic that wraps instead of overflowing: far-off cells give a
   // negative sum, whose root is NaN and never in range.
-  const auto dx = static_cast<std::uint32_t>(shooterColumn) - static_cast<std::uint32_t>(targetColumn);
+  const auto dx =
+      static_cast<std::uint32_t>(shooterColumn) - static_cast<std::uint32_t>(targetColumn);
   const auto dy = static_cast<std::uint32_t>(shooterRow) - static_cast<std::uint32_t>(targetRow);
   const auto s = static_cast<std::int32_t>(dx * dx + dy * dy);
   return std::sqrt(static_cast<double>(s)) <= static_cast<double>(radius);
@@ -40,7 +41,9 @@ namespace {
 
 enum class Axis { Column, Row };
 
-std::int32_t& coordinate(Tank& t, Axis axis) { return axis == Axis::Column ? t.column : t.row; }
+std::int32_t& coordinate(Tank& t, Axis axis) {
+  return axis == Axis::Column ? t.column : t.row;
+}
 
 // The shared shape of the four moves: step the selected tank of the side to move,
 // pull any of that side's tanks that left the board back by one cell, spend one move.
@@ -59,10 +62,18 @@ void move(MatchState& state, Axis axis, std::int32_t step) {
 
 }  // namespace
 
-void MoveUp(MatchState& state) { move(state, Axis::Row, -1); }
-void MoveDown(MatchState& state) { move(state, Axis::Row, +1); }
-void MoveLeft(MatchState& state) { move(state, Axis::Column, -1); }
-void MoveRight(MatchState& state) { move(state, Axis::Column, +1); }
+void MoveUp(MatchState& state) {
+  move(state, Axis::Row, -1);
+}
+void MoveDown(MatchState& state) {
+  move(state, Axis::Row, +1);
+}
+void MoveLeft(MatchState& state) {
+  move(state, Axis::Column, -1);
+}
+void MoveRight(MatchState& state) {
+  move(state, Axis::Column, +1);
+}
 
 void PassTurn(MatchState& state) {
   state.sideToMove = otherSide(state.sideToMove);

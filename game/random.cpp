@@ -17,13 +17,17 @@ std::int32_t LongRandom::next() {
   return static_cast<std::int32_t>(state_ >> 33);  // 31 bits: never negative
 }
 
-RandomSource& currentGenerator() { return current ? *current : runGenerator(); }
+RandomSource& currentGenerator() {
+  return current ? *current : runGenerator();
+}
 
 ScopedGenerator::ScopedGenerator(RandomSource& replacement) : previous_(current) {
   current = &replacement;
 }
 
-ScopedGenerator::~ScopedGenerator() { current = previous_; }
+ScopedGenerator::~ScopedGenerator() {
+  current = previous_;
+}
 
 std::int32_t randomBelow(std::int32_t n) {
   if (n == 0) return 0;
