@@ -1,0 +1,61 @@
+#include "vcl/application.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+
+#include "vcl/exception.h"
+#include "vcl/form.h"
+#include "vcl/modal.h"
+
+namespace vcl {
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication() : TComponent(nullptr) {
+  if (QApplication::instance() == nullptr) {
+    ownedQtApp_ = std::make_unique<QApplication>(argc_, argv_);
+  }
+  // The classic look; where the style is missing Qt keeps its own.
+  QApplication::setStyle(QStringLiteral("Windows"));
+  Application = this;
+}
+
+TApplication::~TApplication() {
+  // The forms go while the QApplication is still there.
+  DestroyComponents();
+  mainForm_ = nullptr;
+  if (Application == this) Application = nullptr;
+}
+
+void TApplication::FormCreated(TForm* form) {
+  if (mainForm_ == nullptr) mainForm_ = form;
+}
+
+void TApplication::Run() {
+  if (mainForm_ != nullptr && !terminated_) mainForm_->Show();
+  // Terminate() may come before the loop starts (a handler run during start-up); Qt would
+  // forget a quit asked for outside a running loop, so it is remembered here.
+  if (!terminated_) QApplication::exec();
+  terminated_ = false;
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  QCoreApplication::exit(0);
+}
+
+void TApplication::ShowException(const std::exception& e) {
+  const auto* own = dynamic_cast<const Exception*>(&e);
+  presenter().showError(own != nullptr ? own->Message() : std::string(e.what()));
+}
+
+void TApplication::SetIcon(std::span<const unsigned char> iconFileBytes) {
+  QPixmap pixmap;
+  if (pixmap.loadFromData(iconFileBytes.data(), static_cast<uint>(iconFileBytes.size()))) {
+    QApplication::setWindowIcon(QIcon(pixmap));
+  }
+}
+
+}  // namespace vcl

@@ -1,0 +1,71 @@
+#include "vcl/edit.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace vcl {
+
+TEdit::TEdit(TForm* Owner)
+    : TControl(Owner, std::make_unique<QLineEdit>(), Kind::Windowed, ClickSource::Mouse) {}
+
+std::string TEdit::Text() const {
+  return static_cast<const QLineEdit*>(widget())->text().toStdString();
+}
+
+void TEdit::SetText(const std::string& text) {
+  auto* edit = static_cast<QLineEdit*>(widget());
+  const QString shown = QString::fromStdString(text);
+  // QLineEdit::setText with the same text would still drop the selection, the cursor
+  // position and the undo history.
+  if (edit->text() == shown) return;
+  edit->setText(shown);
+}
+
+TLabeledEdit::TLabeledEdit(TForm* Owner) : TEdit(Owner) {
+  auto label = std::make_unique<QLabel>();
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label_ = label.get();
+  // A label is a graphic control: the edit fields lie above it, as they do above pictures.
+  PlaceOnForm(Owner, label.release(), Kind::Graphic);
+  PlaceLabel();
+}
+
+TLabeledEdit::~TLabeledEdit() {
+  delete label_.data();
+}
+
+void TLabeledEdit::SetLabel(const std::string& caption, int labelWidth) {
+  label_->setText(QString::fromStdString(caption));
+  labelWidth_ = labelWidth;
+  PlaceLabel();
+}
+
+std::string TLabeledEdit::LabelCaption() const {
+  return label_->text().toStdString();
+}
+
+QWidget* TLabeledEdit::labelWidget() const {
+  return label_;
+}
+
+void TLabeledEdit::BoundsChanged() {
+  PlaceLabel();
+}
+
+void TLabeledEdit::VisibleChanged() {
+  label_->setVisible(Visible());
+}
+
+void TLabeledEdit::EnabledChanged() {
+  label_->setEnabled(Enabled());
+}
+
+void TLabeledEdit::PlaceLabel() {
+  constexpr int spacing = 3;
+  constexpr int height = 13;
+  const QRect bounds(Left(), Top() - spacing - height, labelWidth_, height);
+  if (label_->geometry() != bounds) label_->setGeometry(bounds);
+}
+
+}  // namespace vcl

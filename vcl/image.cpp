@@ -1,0 +1,178 @@
+#include "vcl/image.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QWidget>
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <vector>
+
+#include "vcl/exception.h"
+
+namespace vcl {
+namespace {
+
+std::uint32_t le(std::span<const unsigned char> bytes, std::size_t at, std::size_t size) {
+  std::uint32_t value = 0;
+  for (std::size_t i = size; i-- > 0;) value = (value << 8) | bytes[at + i];
+  return value;
+}
+
+// Qt's BMP reader fills a short pixel array up with black rather than failing, so the bytes
+// are checked against what the headers promise before Qt decodes them.
+bool bitmapIsComplete(std::span<const unsigned char> bytes) {
+  constexpr std::size_t fileHeader = 14;
+  if (bytes.size() < fileHeader + 12 || bytes[0] != 'B' || bytes[1] != 'M') return false;
+  const std::uint64_t pixelsAt = le(bytes, 10, 4);
+  const std::uint32_t infoSize = le(bytes, 14, 4);
+  if (bytes.size() < fileHeader + infoSize) return false;
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+  std::uint32_t bitCount = 0;
+  std::uint32_t compression = 0;
+  std::uint64_t imageSize = 0;
+  if (infoSize == 12) {  // the old OS/2 header
+    width = static_cast<std::int16_t>(le(bytes, 18, 2));
+    height = static_cast<std::int16_t>(le(bytes, 20, 2));
+    bitCount = le(bytes, 24, 2);
+  } else if (infoSize >= 40) {
+    width = static_cast<std::int32_t>(le(bytes, 18, 4));
+    height = static_cast<std::int32_t>(le(bytes, 22, 4));
+    bitCount = le(bytes, 28, 2);
+    compression = le(bytes, 30, 4);
+    imageSize = le(bytes, 34, 4);
+  } else {
+    return false;
+  }
+  constexpr std::uint32_t rgb = 0;
+  constexpr std::uint32_t bitfields = 3;
+  const std::uint64_t available = bytes.size() > pixelsAt ? bytes.size() - pixelsAt : 0;
+  if (compression != rgb && compression != bitfields) {
+    return imageSize <= available;  // run-length encoded: only the header knows the length
+  }
+  const std::uint64_t columns = static_cast<std::uint64_t>(width < 0 ? -width : width);
+  const std::uint64_t rows = static_cast<std::uint64_t>(height < 0 ? -height : height);
+  const std::uint64_t stride = (columns * bitCount + 31) / 32 * 4;
+  // Divided rather than multiplied, so that absurd headers cannot overflow.
+  return stride == 0 || rows <= available / stride;
+}
+
+QImage decodeBitmap(std::span<const unsigned char> bytes) {
+  if (!bitmapIsComplete(bytes)) throw EInvalidGraphic();
+  QImage image = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()), "BMP");
+  if (image.isNull()) throw EInvalidGraphic();
+  return image;
+}
+
+std::string lowerAscii(std::string text) {
+  std::ranges::transform(text, text.begin(),
+                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+// The names are UTF-8 and reach the file system unchanged.
+std::filesystem::path pathOf(const std::string& fileName) {
+  return std::filesystem::path(std::u8string(fileName.begin(), fileName.end()));
+}
+
+std::vector<unsigned char> readFile(const std::string& fileName) {
+  const std::filesystem::path path = pathOf(fileName);
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) throw EFOpenError(fileName);
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw EFOpenError(fileName);
+  std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file),
+                                   std::istreambuf_iterator<char>()};
+  if (file.bad()) throw EFOpenError(fileName);
+  return bytes;
+}
+
+// Draws a pixmap at the top-left corner, cut off at the widget's edges, or stretched over
+// the whole widget. Nothing else: what lies beneath shows through the rest.
+class ImageWidget : public QWidget {
+ public:
+  void setPixmap(QPixmap pixmap) {
+    pixmap_ = std::move(pixmap);
+    update();
+  }
+  void setStretch(bool stretch) {
+    stretch_ = stretch;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (pixmap_.isNull()) return;
+    QPainter painter(this);
+    if (stretch_) {
+      painter.drawPixmap(rect(), pixmap_);
+    } else {
+      painter.drawPixmap(0, 0, pixmap_);
+    }
+  }
+
+ private:
+  QPixmap pixmap_;
+  bool stretch_ = false;
+};
+
+}  // namespace
+
+QImage WithoutBottomLeftColour(const QImage& image) {
+  if (image.isNull()) return image;
+  QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  const QRgb key = argb.pixel(0, argb.height() - 1) & RGB_MASK;
+  for (int y = 0; y < argb.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(argb.scanLine(y));
+    for (int x = 0; x < argb.width(); ++x) {
+      if ((line[x] & RGB_MASK) == key) line[x] = 0;
+    }
+  }
+  return argb;
+}
+
+TPicture::TPicture(std::function<void()> changed) : changed_(std::move(changed)) {}
+
+void TPicture::LoadFromFile(const std::string& fileName) {
+  const std::string extension = pathOf(fileName).extension().string();
+  if (lowerAscii(extension) != ".bmp") {
+    const std::string shown = extension.empty() ? "." : extension;
+    throw EInvalidGraphic("Unknown picture file extension (" + shown + ")");
+  }
+  image_ = decodeBitmap(readFile(fileName));
+  if (changed_) changed_();
+}
+
+void TPicture::LoadFromBytes(std::span<const unsigned char> bmpBytes) {
+  image_ = decodeBitmap(bmpBytes);
+  if (changed_) changed_();
+}
+
+TImage::TImage(TForm* Owner)
+    : TControl(Owner, std::make_unique<ImageWidget>(), Kind::Graphic, ClickSource::Mouse),
+      picture_([this] { Redraw(); }) {}
+
+void TImage::SetTransparent(bool transparent) {
+  if (transparent_ == transparent) return;
+  transparent_ = transparent;
+  Redraw();
+}
+
+void TImage::SetStretch(bool stretch) {
+  if (stretch_ == stretch) return;
+  stretch_ = stretch;
+  static_cast<ImageWidget*>(widget())->setStretch(stretch);
+}
+
+void TImage::Redraw() {
+  const QImage& image = picture_.Image();
+  static_cast<ImageWidget*>(widget())->setPixmap(
+      QPixmap::fromImage(transparent_ ? WithoutBottomLeftColour(image) : image));
+}
+
+}  // namespace vcl

@@ -1,0 +1,58 @@
+// TPicture holds one decoded bitmap; TImage is the graphic control that shows one, optionally
+// stretched and optionally without the colour of its bottom-left pixel (Transparent).
+// Only BMP is read: a picture comes from a ".bmp" file or from built-in BMP bytes.
+#pragma once
+
+#include <QImage>
+#include <functional>
+#include <span>
+#include <string>
+
+#include "vcl/controls.h"
+
+namespace vcl {
+
+class TPicture {
+ public:
+  explicit TPicture(std::function<void()> changed = {});
+
+  // Reads the file by its UTF-8 name (relative to the working directory) and replaces the
+  // picture only once the whole bitmap has been read. Throws EInvalidGraphic for an extension
+  // other than ".bmp" and for bytes that are no complete bitmap, EFOpenError for a file that
+  // cannot be opened or read.
+  void LoadFromFile(const std::string& fileName);
+  void LoadFromBytes(std::span<const unsigned char> bmpBytes);
+
+  int Width() const { return image_.width(); }
+  int Height() const { return image_.height(); }
+  bool Empty() const { return image_.isNull(); }
+  const QImage& Image() const { return image_; }
+
+ private:
+  QImage image_;
+  std::function<void()> changed_;
+};
+
+class TImage : public TControl {
+ public:
+  explicit TImage(TForm* Owner);
+
+  TPicture* Picture() { return &picture_; }
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool transparent);
+  bool Stretch() const { return stretch_; }
+  void SetStretch(bool stretch);
+
+ private:
+  void Redraw();
+
+  TPicture picture_;
+  bool transparent_ = false;
+  bool stretch_ = false;
+};
+
+// The picture as an ARGB image in which every pixel of the bottom-left pixel's colour is
+// fully transparent; how transparent pictures and speed-button glyphs are drawn.
+QImage WithoutBottomLeftColour(const QImage& image);
+
+}  // namespace vcl

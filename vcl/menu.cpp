@@ -1,0 +1,101 @@
+#include "vcl/menu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <algorithm>
+
+namespace vcl {
+
+MenuItemList::~MenuItemList() {
+  for (TMenuItem* item : items_) item->list_ = nullptr;
+}
+
+void MenuItemList::Add(TMenuItem* item, QWidget* shownIn) {
+  if (item->list_ != nullptr) item->list_->Remove(item);
+  items_.push_back(item);
+  item->list_ = this;
+  shownIn->addAction(item->action());
+}
+
+void MenuItemList::Remove(TMenuItem* item) {
+  std::erase(items_, item);
+  item->list_ = nullptr;
+  // The action leaves every widget it was shown in; it only ever is in one.
+  for (QObject* shownIn : item->action()->associatedObjects()) {
+    if (auto* widget = qobject_cast<QWidget*>(shownIn)) widget->removeAction(item->action());
+  }
+}
+
+TMenuItem::TMenuItem(TComponent* Owner) : TComponent(Owner), action_(std::make_unique<QAction>()) {
+  QObject::connect(action_.get(), &QAction::triggered, [this] { Click(); });
+}
+
+TMenuItem::~TMenuItem() {
+  if (list_ != nullptr) list_->Remove(this);
+}
+
+void TMenuItem::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  const bool separator = caption == "-";
+  action_->setSeparator(separator);
+  action_->setText(separator ? QString() : QString::fromStdString(caption));
+}
+
+std::string TMenuItem::Caption() const {
+  return caption_;
+}
+
+void TMenuItem::Add(TMenuItem* child) {
+  if (!submenu_) {
+    submenu_ = std::make_unique<QMenu>();
+    action_->setMenu(submenu_.get());
+  }
+  children_.Add(child, submenu_.get());
+}
+
+void TMenuItem::Click() {
+  dispatch([this] {
+    const TNotifyEvent handler = OnClick;
+    if (handler) handler(this);
+  });
+}
+
+TMainMenu::TMainMenu(TComponent* Owner) : TComponent(Owner), bar_(new QMenuBar) {
+  // Always drawn in the window, so the client area starts right below it.
+  bar_->setNativeMenuBar(false);
+}
+
+TMainMenu::~TMainMenu() {
+  delete bar_.data();
+}
+
+void TMainMenu::Add(TMenuItem* item) {
+  items_.Add(item, bar_);
+}
+
+QMenuBar* TMainMenu::menuBar() const {
+  return bar_;
+}
+
+TPopupMenu::TPopupMenu(TComponent* Owner) : TComponent(Owner), menu_(std::make_unique<QMenu>()) {}
+
+TPopupMenu::~TPopupMenu() = default;
+
+void TPopupMenu::Add(TMenuItem* item) {
+  items_.Add(item, menu_.get());
+}
+
+void TPopupMenu::Popup(int screenX, int screenY) {
+  if (hook_) {
+    hook_(screenX, screenY);
+    return;
+  }
+  menu_->popup(QPoint(screenX, screenY));
+}
+
+QMenu* TPopupMenu::menu() const {
+  return menu_.get();
+}
+
+}  // namespace vcl

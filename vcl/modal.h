@@ -1,0 +1,39 @@
+// The one seam for modal boxes: ShowMessage and Application->ShowException both go through
+// the current presenter. The program uses real QMessageBoxes; widget tests install a
+// RecordingPresenter that notes the text and returns at once.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vcl {
+
+class MessagePresenter {
+ public:
+  virtual ~MessagePresenter() = default;
+  virtual void showMessage(const std::string& text) = 0;  // one OK button; returns when dismissed
+  virtual void showError(const std::string& text) = 0;  // error icon and OK; returns when dismissed
+};
+
+// The presenter in use; a QMessageBox-based one unless another has been set.
+MessagePresenter& presenter();
+
+// Installs `p` (nullptr brings back the QMessageBox-based one) and returns the previous one.
+std::unique_ptr<MessagePresenter> setPresenter(std::unique_ptr<MessagePresenter> p);
+
+class RecordingPresenter : public MessagePresenter {
+ public:
+  struct Entry {
+    enum Kind { Message, Error } kind;
+    std::string text;
+  };
+  std::vector<Entry> entries;
+
+  void showMessage(const std::string& text) override;
+  void showError(const std::string& text) override;
+};
+
+void ShowMessage(const std::string& text);
+
+}  // namespace vcl
