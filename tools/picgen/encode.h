@@ -1,0 +1,20 @@
+// Writes a canvas as an uncompressed 4-bit Windows bitmap, or as a one-image icon with an
+// AND mask, in the byte layout the platform's readers expect. Byte for byte the same
+// output for the same canvas, so the committed pictures can be checked against a fresh run.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "canvas.h"
+
+namespace picgen {
+
+// Bottom-up rows, each padded to four bytes, after a 16-entry palette.
+// Throws std::invalid_argument if the canvas holds Colour::None.
+std::vector<std::uint8_t> encodeBitmap(const Canvas& canvas);
+
+// One image of at most 256 x 256; Colour::None pixels become transparent.
+std::vector<std::uint8_t> encodeIcon(const Canvas& canvas);
+
+}  // namespace picgen

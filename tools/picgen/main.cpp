@@ -1,0 +1,78 @@
+// picgen: draws the game's pictures and writes them as 16-colour files.
+//   picgen <window pictures dir> <tank bitmaps dir>
+// The first directory gets the pictures compiled into the window, the second the twelve
+// tank bitmaps that lie beside the program.
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "encode.h"
+#include "tank_bitmaps.h"
+#include "window_pictures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using picgen::Direction;
+using picgen::Side;
+
+void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+void writeWindowPictures(const fs::path& dir) {
+  writeFile(dir / "board.bmp", picgen::encodeBitmap(picgen::board()));
+  for (int n = 1; n <= 6; ++n) {
+    writeFile(dir / ("tank" + std::to_string(n) + ".bmp"),
+              picgen::encodeBitmap(picgen::windowTank(n)));
+  }
+  writeFile(dir / "arrows.bmp", picgen::encodeBitmap(picgen::arrows()));
+  const std::pair<const char*, Direction> glyphs[] = {{"glyph_up.bmp", Direction::Up},
+                                                      {"glyph_left.bmp", Direction::Left},
+                                                      {"glyph_right.bmp", Direction::Right},
+                                                      {"glyph_down.bmp", Direction::Down}};
+  for (const auto& [name, direction] : glyphs) {
+    writeFile(dir / name, picgen::encodeBitmap(picgen::glyphStrip(direction)));
+  }
+  writeFile(dir / "icon.ico", picgen::encodeIcon(picgen::icon()));
+}
+
+void writeTankBitmaps(const fs::path& dir) {
+  for (const Side side : {Side::Green, Side::Red}) {
+    for (int number = 1; number <= 3; ++number) {
+      for (const bool highlighted : {false, true}) {
+        writeFile(dir / picgen::tankBitmapName(side, number, highlighted),
+                  picgen::encodeBitmap(picgen::tankBitmap(side, number, highlighted)));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: picgen <window pictures dir> <tank bitmaps dir>\n";
+    return 2;
+  }
+  try {
+    const fs::path windowDir = argv[1];
+    const fs::path tankDir = argv[2];
+    fs::create_directories(windowDir);
+    fs::create_directories(tankDir);
+    writeWindowPictures(windowDir);
+    writeTankBitmaps(tankDir);
+  } catch (const std::exception& error) {
+    std::cerr << "picgen: " << error.what() << '\n';
+    return 1;
+  }
+  return 0;
+}
