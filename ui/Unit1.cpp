@@ -1,0 +1,393 @@
+#include "ui/Unit1.h"
+
+#include <array>
+#include <variant>
+
+#include "game/computer_turn.h"
+#include "game/new_game.h"
+#include "game/orders.h"
+#include "ui/layout.h"
+#include "ui/pictures/pictures.h"
+
+TForm1* Form1 = nullptr;
+TankRecord tankRecords[6];
+
+TankRecord::TankRecord() : value(10) {}
+
+void TankRecord::ShowValue() const {
+  Form1->ShowNumber(value);
+}
+
+std::string decimal(std::int32_t number) {
+  return std::to_string(number);
+}
+
+std::string tankFileName(std::int32_t n, bool highlighted) {
+  const bool green = game::sideOf(n) == game::Green;
+  const std::int32_t withinSide = green ? n : n - 3;
+  return std::string("жуклон") + (green ? "з" : "К") + std::to_string(withinSide) +
+         (highlighted ? "вд" : "") + ".bmp";
+}
+
+namespace {
+
+std::span<const unsigned char> builtInPicture(layout::BuiltIn picture) {
+  using layout::BuiltIn;
+  switch (picture) {
+    case BuiltIn::Board:
+      return pictures::board();
+    case BuiltIn::Tank1:
+      return pictures::tank(1);
+    case BuiltIn::Tank2:
+      return pictures::tank(2);
+    case BuiltIn::Tank3:
+      return pictures::tank(3);
+    case BuiltIn::Tank4:
+      return pictures::tank(4);
+    case BuiltIn::Tank5:
+      return pictures::tank(5);
+    case BuiltIn::Tank6:
+      return pictures::tank(6);
+    case BuiltIn::Arrows:
+      return pictures::arrows();
+    case BuiltIn::GlyphUp:
+      return pictures::glyph(0);
+    case BuiltIn::GlyphLeft:
+      return pictures::glyph(1);
+    case BuiltIn::GlyphRight:
+      return pictures::glyph(2);
+    case BuiltIn::GlyphDown:
+      return pictures::glyph(3);
+    case BuiltIn::None:
+      break;
+  }
+  return {};
+}
+
+// Builds one component of a layout row on the form and binds its handlers.
+class Builder {
+ public:
+  Builder(TForm1& form, const layout::Row& row) : form_(form), row_(row) {}
+
+  void operator()(vcl::TImage* TForm1::*member) {
+    auto* image = new vcl::TImage(&form_);
+    form_.*member = image;
+    place(*image);
+    image->SetTransparent(row_.transparent);
+    image->SetStretch(row_.stretch);
+    if (row_.picture != layout::BuiltIn::None) {
+      image->Picture()->LoadFromBytes(builtInPicture(row_.picture));
+    }
+  }
+
+  void operator()(vcl::TSpeedButton* TForm1::*member) {
+    auto* button = new vcl::TSpeedButton(&form_);
+    form_.*member = button;
+    place(*button);
+    button->SetNumGlyphs(row_.numGlyphs);
+    button->Glyph()->LoadFromBytes(builtInPicture(row_.picture));
+  }
+
+  void operator()(vcl::TEdit* TForm1::*member) {
+    auto* edit = new vcl::TEdit(&form_);
+    form_.*member = edit;
+    place(*edit);
+    edit->SetText(row_.text);
+  }
+
+  void operator()(vcl::TLabeledEdit* TForm1::*member) {
+    auto* edit = new vcl::TLabeledEdit(&form_);
+    form_.*member = edit;
+    place(*edit);
+    edit->SetLabel(row_.text, row_.labelWidth);
+  }
+
+  void operator()(vcl::TButton* TForm1::*member) {
+    auto* button = new vcl::TButton(&form_);
+    form_.*member = button;
+    place(*button);
+    button->SetCaption(row_.text);
+  }
+
+  void operator()(vcl::TMainMenu* TForm1::*member) {
+    form_.*member = new vcl::TMainMenu(&form_);
+    (form_.*member)->SetName(row_.name);
+  }
+
+  void operator()(vcl::TPopupMenu* TForm1::*member) {
+    form_.*member = new vcl::TPopupMenu(&form_);
+    (form_.*member)->SetName(row_.name);
+  }
+
+  void operator()(vcl::TMenuItem* TForm1::*member) {
+    auto* item = new vcl::TMenuItem(&form_);
+    form_.*member = item;
+    item->SetName(row_.name);
+    item->SetCaption(row_.text);
+    if (row_.onClick) item->OnClick = click();
+    std::visit(
+        [&](auto parent) {
+          if constexpr (!std::is_same_v<decltype(parent), std::monostate>) {
+            (form_.*parent)->Add(item);
+          }
+        },
+        row_.parent);
+  }
+
+  void operator()(vcl::TTimer* TForm1::*member) {
+    auto* timer = new vcl::TTimer(&form_);
+    form_.*member = timer;
+    timer->SetName(row_.name);
+    timer->SetInterval(row_.interval);
+    timer->OnTimer = click();
+    timer->SetEnabled(true);
+  }
+
+ private:
+  void place(vcl::TControl& control) {
+    control.SetName(row_.name);
+    control.SetBounds(row_.left, row_.top, row_.width, row_.height);
+    if (row_.onClick) control.OnClick = click();
+    if (row_.onMouseMove) {
+      control.OnMouseMove = [&form = form_, handler = row_.onMouseMove](
+                                vcl::TObject* sender, vcl::TShiftState shift, int x, int y) {
+        (form.*handler)(sender, shift, x, y);
+      };
+    }
+  }
+
+  vcl::TNotifyEvent click() const {
+    return
+        [&form = form_, handler = row_.onClick](vcl::TObject* sender) { (form.*handler)(sender); };
+  }
+
+  TForm1& form_;
+  const layout::Row& row_;
+};
+
+}  // namespace
+
+TForm1::TForm1(vcl::TComponent* Owner) : vcl::TForm(Owner) {
+  buildFromLayout();
+  N11Click(N11);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::buildFromLayout() {
+  const layout::Window& w = layout::window();
+  SetCaption(w.caption);
+  SetBorderStyle(vcl::bsSingle);
+  SetBorderIconsNone();
+  SetColorBtnFace();
+  SetFontMsSansSerif8();
+  SetClientSize(w.clientWidth, w.clientHeight);
+  SetPosition(w.left, w.top);
+  for (const layout::Row& row : layout::rows()) std::visit(Builder(*this, row), row.member);
+  SetMenu(MainMenu1);
+  SetPopupMenu(PopupMenu1);
+}
+
+vcl::TImage* TForm1::tankImage(std::int32_t n) const {
+  const std::array<vcl::TImage*, 6> images = {Image2, Image3, Image4, Image5, Image6, Image7};
+  return images.at(static_cast<std::size_t>(n - 1));
+}
+
+void TForm1::RefreshBoard() {
+  // All loads come before any move, so a failed load leaves every picture where it was.
+  for (std::int32_t n = 1; n <= 6; ++n) {
+    tankImage(n)->Picture()->LoadFromFile(tankFileName(n, match.selectedTank == n));
+  }
+  for (std::int32_t n = 1; n <= 6; ++n) {
+    const game::Tank& t = match.tank(n);
+    tankImage(n)->SetTop(30 * t.row);
+    tankImage(n)->SetLeft(30 * t.column);
+  }
+}
+
+void TForm1::ShowNumber(std::int32_t number) {
+  Edit13->SetText(decimal(number));
+}
+
+// ---- Orders ------------------------------------------------------------------
+
+void TForm1::applyOrder(void (*order)(game::MatchState&)) {
+  order(match);
+  RefreshBoard();
+}
+
+void TForm1::clickTank(std::int32_t n) {
+  game::ClickTank(match, n);
+  RefreshBoard();
+}
+
+void TForm1::N5Click(TObject*) {
+  game::NewGame(match);
+  for (std::int32_t n = 1; n <= 6; ++n) {
+    tankImage(n)->SetLeft(30 * match.tank(n).column);
+    tankImage(n)->SetTop(30 * match.tank(n).row);
+  }
+  Timer1->SetEnabled(true);
+  RefreshBoard();
+}
+
+void TForm1::Image2Click(TObject*) {
+  clickTank(1);
+}
+void TForm1::Image3Click(TObject*) {
+  clickTank(2);
+}
+void TForm1::Image4Click(TObject*) {
+  clickTank(3);
+}
+void TForm1::Image5Click(TObject*) {
+  clickTank(4);
+}
+void TForm1::Image6Click(TObject*) {
+  clickTank(5);
+}
+void TForm1::Image7Click(TObject*) {
+  clickTank(6);
+}
+
+void TForm1::SpeedButton1Click(TObject*) {
+  applyOrder(game::MoveUp);
+}
+void TForm1::SpeedButton2Click(TObject*) {
+  applyOrder(game::MoveLeft);
+}
+void TForm1::SpeedButton3Click(TObject*) {
+  applyOrder(game::MoveRight);
+}
+void TForm1::SpeedButton4Click(TObject*) {
+  applyOrder(game::MoveDown);
+}
+void TForm1::N8Click(TObject*) {
+  applyOrder(game::PassTurn);
+}
+
+void TForm1::N4Click(TObject*) {
+  Form1->Close();
+}
+void TForm1::N6Click(TObject*) {
+  Form1->Close();
+}
+
+// ---- Computer turns ----------------------------------------------------------
+
+void TForm1::Komp1Click(TObject*) {
+  game::ComputerTurn(match, [this] { RefreshBoard(); });
+}
+
+void TForm1::Image8MouseMove(TObject*, TShiftState, int, int) {
+  Komp1Click(Komp1);
+}
+
+// ---- Status timers -----------------------------------------------------------
+
+void TForm1::Timer1Timer(TObject*) {
+  Edit1->SetText(decimal(match.selectedTank));
+  Edit2->SetText(decimal(match.moveCounter));
+  Edit3->SetText(decimal(match.spareCounter));
+  Edit4->SetText(decimal(match.selectedLife));
+  Edit5->SetText(decimal(match.selectedPower));
+  Edit6->SetText(decimal(match.selectedRadius));
+  LabeledEdit4->SetText(match.moveCounter == 0 ? "есть" : "нет");
+  Edit7->SetText(match.sideToMove == game::Green ? "Ход: зелёных" : "Ход: красных");
+  for (std::int32_t n = 1; n <= 6; ++n) tankImage(n)->SetVisible(match.tank(n).life > 0);
+  // The timer goes off before each message, so a victory is announced once.
+  if (game::SideDefeated(match, game::Green)) {
+    Timer1->SetEnabled(false);
+    vcl::ShowMessage("Красные выиграли!");
+  }
+  if (game::SideDefeated(match, game::Red)) {
+    Timer1->SetEnabled(false);
+    vcl::ShowMessage("Зеленые выиграли!");
+  }
+}
+
+void TForm1::Timer2Timer(TObject*) {
+  const std::array<vcl::TSpeedButton*, 4> buttons = {SpeedButton1, SpeedButton2, SpeedButton3,
+                                                     SpeedButton4};
+  if (match.freeMove == 0) {
+    for (vcl::TSpeedButton* b : buttons) b->SetEnabled(match.moveCounter == 0);
+  }
+  if (match.freeMove == 1) {
+    for (vcl::TSpeedButton* b : buttons) b->SetEnabled(true);
+  }
+}
+
+// ---- Hover -------------------------------------------------------------------
+
+void TForm1::hoverTank(std::int32_t n) {
+  const game::Tank& t = match.tank(n);
+  LabeledEdit1->SetText(decimal(t.life));
+  LabeledEdit2->SetText(decimal(t.power));
+  LabeledEdit3->SetText(decimal(t.radius));
+  if (n == 1 || n == 4) {
+    Edit11->SetText(decimal(t.column));
+    Edit12->SetText(decimal(t.row));
+  }
+  // Marks exactly the tanks on which a click now acts as a shot; range is not tested.
+  const bool aim =
+      match.sideToMove != game::sideOf(n) && match.hasFired == 0 && match.selectedTank != 0;
+  tankImage(n)->SetCursor(aim ? vcl::crCross : vcl::crDefault);
+}
+
+void TForm1::Image2MouseMove(TObject*, TShiftState, int, int) {
+  hoverTank(1);
+}
+void TForm1::Image3MouseMove(TObject*, TShiftState, int, int) {
+  hoverTank(2);
+}
+void TForm1::Image4MouseMove(TObject*, TShiftState, int, int) {
+  hoverTank(3);
+}
+void TForm1::Image5MouseMove(TObject*, TShiftState, int, int) {
+  hoverTank(4);
+}
+void TForm1::Image6MouseMove(TObject*, TShiftState, int, int) {
+  hoverTank(5);
+}
+void TForm1::Image7MouseMove(TObject*, TShiftState, int, int) {
+  hoverTank(6);
+}
+
+void TForm1::Image1MouseMove(TObject*, TShiftState, int X, int Y) {
+  match.hoverColumn = X / 30;  // truncates toward zero, no clamping
+  match.hoverRow = Y / 30;
+  Edit8->SetText(decimal(match.hoverColumn));
+  Edit9->SetText(decimal(match.hoverRow));
+}
+
+// ---- Debug panel -------------------------------------------------------------
+
+void TForm1::setDebugControlsVisible(bool visible) {
+  const std::array<vcl::TControl*, 11> controls = {Edit1, Edit2, Edit3,  Button1, Button2, Button3,
+                                                   Edit9, Edit8, Edit10, Edit11,  Edit12};
+  for (vcl::TControl* c : controls) c->SetVisible(visible);
+}
+
+void TForm1::N10Click(TObject*) {
+  setDebugControlsVisible(true);
+}
+void TForm1::N11Click(TObject*) {
+  setDebugControlsVisible(false);
+}
+
+void TForm1::Button1Click(TObject*) {
+  match.moveCounter += 10;
+  match.freeMove = 1;
+  tankRecords[0].value = 10;
+  tankRecords[0].ShowValue();
+}
+
+void TForm1::Button2Click(TObject*) {
+  const game::Tank& shooter = match.tank(1);
+  const game::Tank& target = match.tank(4);
+  const bool hit =
+      game::inRange(shooter.column, shooter.row, target.column, target.row, shooter.radius);
+  Edit10->SetText(hit ? "Попал" : "Промазал!");
+}
+
+void TForm1::Button3Click(TObject*) {}

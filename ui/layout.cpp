@@ -1,0 +1,100 @@
+#include "ui/layout.h"
+
+namespace layout {
+namespace {
+
+using F = TForm1;
+using B = BuiltIn;
+
+// clang-format off
+const Row table[] = {
+  // Pictures and speed buttons: each lies above the ones before it, all below the fields.
+  {.name = "Image1", .member = &F::Image1, .left = 0, .top = 0, .width = 450, .height = 450,
+   .picture = B::Board, .transparent = true, .onMouseMove = &F::Image1MouseMove},
+  {.name = "Image2", .member = &F::Image2, .left = 60, .top = 360, .width = 30, .height = 33,
+   .picture = B::Tank1, .onClick = &F::Image2Click, .onMouseMove = &F::Image2MouseMove},
+  {.name = "Image3", .member = &F::Image3, .left = 210, .top = 360, .width = 30, .height = 30,
+   .picture = B::Tank2, .onClick = &F::Image3Click, .onMouseMove = &F::Image3MouseMove},
+  {.name = "Image4", .member = &F::Image4, .left = 360, .top = 360, .width = 30, .height = 30,
+   .picture = B::Tank3, .onClick = &F::Image4Click, .onMouseMove = &F::Image4MouseMove},
+  {.name = "Image5", .member = &F::Image5, .left = 60, .top = 60, .width = 30, .height = 30,
+   .picture = B::Tank4, .onClick = &F::Image5Click, .onMouseMove = &F::Image5MouseMove},
+  {.name = "Image6", .member = &F::Image6, .left = 210, .top = 60, .width = 30, .height = 30,
+   .picture = B::Tank5, .onClick = &F::Image6Click, .onMouseMove = &F::Image6MouseMove},
+  {.name = "Image7", .member = &F::Image7, .left = 360, .top = 60, .width = 30, .height = 30,
+   .picture = B::Tank6, .onClick = &F::Image7Click, .onMouseMove = &F::Image7MouseMove},
+  {.name = "SpeedButton1", .member = &F::SpeedButton1, .left = 552, .top = 232, .width = 30, .height = 30,
+   .picture = B::GlyphUp, .numGlyphs = 4, .onClick = &F::SpeedButton1Click},
+  {.name = "SpeedButton2", .member = &F::SpeedButton2, .left = 520, .top = 264, .width = 30, .height = 30,
+   .picture = B::GlyphLeft, .numGlyphs = 4, .onClick = &F::SpeedButton2Click},
+  {.name = "SpeedButton3", .member = &F::SpeedButton3, .left = 584, .top = 264, .width = 30, .height = 30,
+   .picture = B::GlyphRight, .numGlyphs = 4, .onClick = &F::SpeedButton3Click},
+  {.name = "SpeedButton4", .member = &F::SpeedButton4, .left = 552, .top = 296, .width = 30, .height = 30,
+   .picture = B::GlyphDown, .numGlyphs = 4, .onClick = &F::SpeedButton4Click},
+  {.name = "Image8", .member = &F::Image8, .left = 512, .top = 8, .width = 33, .height = 33,
+   .picture = B::Arrows, .stretch = true, .onMouseMove = &F::Image8MouseMove},
+
+  // Fields and buttons, in tab order.
+  {.name = "Edit1", .member = &F::Edit1, .left = 464, .top = 296, .width = 41, .height = 21},
+  {.name = "Edit2", .member = &F::Edit2, .left = 464, .top = 320, .width = 49, .height = 21},
+  {.name = "Edit3", .member = &F::Edit3, .left = 464, .top = 344, .width = 49, .height = 21},
+  {.name = "Edit4", .member = &F::Edit4, .left = 464, .top = 368, .width = 41, .height = 21},
+  {.name = "Edit5", .member = &F::Edit5, .left = 464, .top = 392, .width = 41, .height = 21},
+  {.name = "Edit6", .member = &F::Edit6, .left = 464, .top = 416, .width = 41, .height = 21},
+  {.name = "LabeledEdit1", .member = &F::LabeledEdit1, .left = 472, .top = 40, .width = 65, .height = 21,
+   .text = "Жизня", .labelWidth = 35},
+  {.name = "LabeledEdit2", .member = &F::LabeledEdit2, .left = 472, .top = 72, .width = 65, .height = 21,
+   .text = "Сила", .labelWidth = 25},
+  {.name = "LabeledEdit3", .member = &F::LabeledEdit3, .left = 472, .top = 112, .width = 65, .height = 21,
+   .text = "Радиус", .labelWidth = 36},
+  {.name = "Edit7", .member = &F::Edit7, .left = 472, .top = 144, .width = 153, .height = 21, .text = "Edit7"},
+  {.name = "Edit8", .member = &F::Edit8, .left = 576, .top = 176, .width = 49, .height = 21, .text = "Edit8"},
+  {.name = "Edit9", .member = &F::Edit9, .left = 576, .top = 200, .width = 49, .height = 21, .text = "Edit9"},
+  {.name = "Button1", .member = &F::Button1, .left = 584, .top = 16, .width = 75, .height = 25,
+   .text = "Button1", .onClick = &F::Button1Click},
+  {.name = "Button2", .member = &F::Button2, .left = 592, .top = 368, .width = 75, .height = 25,
+   .text = "Button2", .onClick = &F::Button2Click},
+  {.name = "Edit10", .member = &F::Edit10, .left = 592, .top = 392, .width = 57, .height = 21, .text = "Edit10"},
+  {.name = "Edit11", .member = &F::Edit11, .left = 544, .top = 384, .width = 49, .height = 21, .text = "Edit11"},
+  {.name = "Edit12", .member = &F::Edit12, .left = 536, .top = 408, .width = 57, .height = 21, .text = "Edit12"},
+  {.name = "Button3", .member = &F::Button3, .left = 592, .top = 344, .width = 75, .height = 25,
+   .text = "Button3", .onClick = &F::Button3Click},
+  {.name = "LabeledEdit4", .member = &F::LabeledEdit4, .left = 464, .top = 192, .width = 41, .height = 21,
+   .text = "двиг", .labelWidth = 23},
+  {.name = "LabeledEdit5", .member = &F::LabeledEdit5, .left = 464, .top = 232, .width = 41, .height = 21,
+   .text = "Выс", .labelWidth = 21},
+  {.name = "Edit13", .member = &F::Edit13, .left = 560, .top = 48, .width = 25, .height = 21, .text = "Edit13"},
+
+  // Components without a place on the screen, then the menu items under them.
+  {.name = "MainMenu1", .member = &F::MainMenu1},
+  {.name = "N1", .member = &F::N1, .parent = &F::MainMenu1, .text = "Игра"},
+  {.name = "N3", .member = &F::N3, .parent = &F::N1, .text = "-"},
+  {.name = "N4", .member = &F::N4, .parent = &F::N1, .text = "Выход", .onClick = &F::N4Click},
+  {.name = "N2", .member = &F::N2, .parent = &F::MainMenu1, .text = "Настройки"},
+  {.name = "Timer1", .member = &F::Timer1, .interval = 1, .onClick = &F::Timer1Timer},
+  {.name = "PopupMenu1", .member = &F::PopupMenu1},
+  {.name = "N8", .member = &F::N8, .parent = &F::PopupMenu1, .text = "ХОД!", .onClick = &F::N8Click},
+  {.name = "N5", .member = &F::N5, .parent = &F::PopupMenu1, .text = "Новая игра", .onClick = &F::N5Click},
+  {.name = "N7", .member = &F::N7, .parent = &F::PopupMenu1, .text = "-"},
+  {.name = "N6", .member = &F::N6, .parent = &F::PopupMenu1, .text = "Выход", .onClick = &F::N6Click},
+  {.name = "N9", .member = &F::N9, .parent = &F::PopupMenu1, .text = "ОТЛАДКА"},
+  {.name = "N10", .member = &F::N10, .parent = &F::N9, .text = "Есть", .onClick = &F::N10Click},
+  {.name = "N11", .member = &F::N11, .parent = &F::N9, .text = "НЕТ", .onClick = &F::N11Click},
+  {.name = "Komp1", .member = &F::Komp1, .parent = &F::PopupMenu1, .text = "Komp", .onClick = &F::Komp1Click},
+  {.name = "Timer2", .member = &F::Timer2, .interval = 100, .onClick = &F::Timer2Timer},
+};
+
+// clang-format on
+
+}  // namespace
+
+std::span<const Row> rows() {
+  return table;
+}
+
+const Window& window() {
+  static const Window w{"ЖУКЛОНЫ!!!", 660, 527, 139, 183};
+  return w;
+}
+
+}  // namespace layout

@@ -1,0 +1,71 @@
+// The window as data: every component in creation order with its place, size,
+// text, picture and the handlers its events go to. TForm1's constructor walks
+// this table; nothing is bound anywhere else.
+#pragma once
+
+#include <span>
+#include <variant>
+
+#include "ui/Unit1.h"
+
+namespace layout {
+
+enum class BuiltIn {
+  None,
+  Board,
+  Tank1,
+  Tank2,
+  Tank3,
+  Tank4,
+  Tank5,
+  Tank6,
+  Arrows,
+  GlyphUp,
+  GlyphLeft,
+  GlyphRight,
+  GlyphDown
+};
+
+using Click = void (TForm1::*)(vcl::TObject*);
+using MouseMove = void (TForm1::*)(vcl::TObject*, vcl::TShiftState, int, int);
+
+using Member =
+    std::variant<vcl::TImage * TForm1::*, vcl::TSpeedButton * TForm1::*, vcl::TEdit * TForm1::*,
+                 vcl::TLabeledEdit * TForm1::*, vcl::TButton * TForm1::*,
+                 vcl::TMainMenu * TForm1::*, vcl::TPopupMenu * TForm1::*,
+                 vcl::TMenuItem * TForm1::*, vcl::TTimer * TForm1::*>;
+// Where a menu item hangs: a menu or another item.
+using Parent = std::variant<std::monostate, vcl::TMainMenu * TForm1::*, vcl::TPopupMenu * TForm1::*,
+                            vcl::TMenuItem * TForm1::*>;
+
+struct Row {
+  const char* name;
+  Member member;
+  Parent parent{};
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  const char* text = "";  // edit text, button or menu caption, label of a labelled edit
+  int labelWidth = 0;
+  BuiltIn picture = BuiltIn::None;
+  bool transparent = false;
+  bool stretch = false;
+  int numGlyphs = 1;
+  int interval = 0;         // timers, in milliseconds
+  Click onClick = nullptr;  // OnClick, or OnTimer for a timer
+  MouseMove onMouseMove = nullptr;
+};
+
+std::span<const Row> rows();
+
+struct Window {
+  const char* caption;
+  int clientWidth;
+  int clientHeight;
+  int left;  // outer corner on the screen
+  int top;
+};
+const Window& window();
+
+}  // namespace layout
