@@ -143,8 +143,10 @@ void TControl::SetVisible(bool visible) {
   VisibleChanged();
 }
 
+// Qt marks the children of a disabled widget disabled too; what was asked of this widget
+// itself is WA_ForceDisabled.
 bool TControl::Enabled() const {
-  return !widget_->testAttribute(Qt::WA_Disabled);
+  return !widget_->testAttribute(Qt::WA_ForceDisabled);
 }
 
 void TControl::SetEnabled(bool enabled) {

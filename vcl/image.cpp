@@ -23,8 +23,8 @@ std::uint32_t le(std::span<const unsigned char> bytes, std::size_t at, std::size
   return value;
 }
 
-// Qt's BMP reader fills a short pixel array up with black rather than failing, so the bytes
-// are checked against what the headers promise before Qt decodes them.
+// Qt's BMP reader accepts a file whose pixel array is cut short, so the bytes are checked
+// against what the headers promise before Qt decodes them.
 bool bitmapIsComplete(std::span<const unsigned char> bytes) {
   constexpr std::size_t fileHeader = 14;
   if (bytes.size() < fileHeader + 12 || bytes[0] != 'B' || bytes[1] != 'M') return false;

@@ -1,0 +1,195 @@
+// Pictures: what loading reads and refuses, and how pictures and speed-button glyphs are drawn.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "support.h"
+
+namespace vcl_test {
+namespace {
+
+const QRgb navy = qRgb(0, 0, 128);
+const QRgb red = qRgb(255, 0, 0);
+const QRgb lime = qRgb(0, 255, 0);
+const QRgb yellow = qRgb(255, 255, 0);
+const QRgb fuchsia = qRgb(255, 0, 255);
+const QRgb teal = qRgb(0, 128, 128);
+
+// Runs each test in a fresh working directory, as the game opens its bitmaps by bare name.
+class PictureTest : public LayerTest {
+ protected:
+  void SetUp() override {
+    LayerTest::SetUp();
+    ASSERT_TRUE(dir_.isValid());
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.path().toStdString());
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    LayerTest::TearDown();
+  }
+
+  static void Write(const std::string& name, const std::vector<unsigned char>& bytes) {
+    QFile file(QString::fromStdString(name));  // Qt hands names to the file system as UTF-8
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+  }
+
+ private:
+  QTemporaryDir dir_;
+  std::filesystem::path previous_;
+};
+
+QImage Tank() {
+  QImage image = Indexed16(30, 30, {qRgb(255, 255, 255), navy, red});
+  for (int y = 10; y < 20; ++y) image.setPixel(15, y, 1);
+  image.setPixel(0, 29, 2);
+  return image;
+}
+
+TEST_F(PictureTest, LoadsFourBitBitmapsByCyrillicNames) {
+  const std::vector<unsigned char> bytes = BmpBytes(Tank());
+  ASSERT_EQ(bytes.at(28), 4) << "the fixture should be a 16-colour bitmap";
+  Write("жуклонз1вд.bmp", bytes);
+  Write("жуклонК1.BMP", bytes);
+
+  for (const std::string name : {"жуклонз1вд.bmp", "жуклонК1.BMP"}) {
+    vcl::TPicture picture;
+    picture.LoadFromFile(name);
+    EXPECT_EQ(picture.Width(), 30) << name;
+    EXPECT_EQ(picture.Height(), 30) << name;
+    EXPECT_EQ(picture.Image().pixel(15, 12), navy) << name;
+    EXPECT_EQ(picture.Image().pixel(0, 29), red) << name;
+  }
+}
+
+TEST_F(PictureTest, FailedLoadsReportAndKeepTheOldPicture) {
+  const std::vector<unsigned char> good = BmpBytes(Tank());
+  std::filesystem::create_directory("каталог.bmp");
+  Write("text.bmp", {'n', 'o', ' ', 'b', 'i', 't', 'm', 'a', 'p'});
+  Write("cut-in-pixels.bmp", {good.begin(), good.end() - 100});
+  Write("cut-in-header.bmp", {good.begin(), good.begin() + 30});
+  Write("жуклонк1.bmp", good);  // a lower-case к: not the name looked for below
+  Write("picture.png", good);
+
+  enum Kind { OpenError, InvalidGraphic };
+  const struct {
+    std::string name;
+    Kind kind;
+    std::string message;
+  } cases[] = {
+      {"жуклонз1.bmp", OpenError, "Cannot open file жуклонз1.bmp"},
+      {"жуклонК1.bmp", OpenError, "Cannot open file жуклонК1.bmp"},
+      {"каталог.bmp", OpenError, "Cannot open file каталог.bmp"},
+      {"text.bmp", InvalidGraphic, "Bitmap image is not valid"},
+      {"cut-in-pixels.bmp", InvalidGraphic, "Bitmap image is not valid"},
+      {"cut-in-header.bmp", InvalidGraphic, "Bitmap image is not valid"},
+      {"picture.png", InvalidGraphic, "Unknown picture file extension (.png)"},
+  };
+  for (const auto& c : cases) {
+    vcl::TPicture picture;
+    const QImage old = Indexed16(2, 2, {yellow});
+    picture.LoadFromBytes(BmpBytes(old));
+    std::string message;
+    Kind kind{};
+    try {
+      picture.LoadFromFile(c.name);
+      ADD_FAILURE() << c.name << " loaded";
+    } catch (const vcl::EFOpenError& e) {
+      kind = OpenError;
+      message = e.Message();
+    } catch (const vcl::EInvalidGraphic& e) {
+      kind = InvalidGraphic;
+      message = e.Message();
+    }
+    EXPECT_EQ(kind, c.kind) << c.name;
+    EXPECT_EQ(message, c.message) << c.name;
+    EXPECT_TRUE(picture.Image().convertToFormat(QImage::Format_RGB32) ==
+                old.convertToFormat(QImage::Format_RGB32))
+        << c.name << " replaced the picture";
+  }
+}
+
+class DrawingTest : public LayerTest {
+ protected:
+  void SetUp() override {
+    LayerTest::SetUp();
+    form = ShownForm(100, 100);
+    form->SetColorBtnFace();
+    background = form->client()->palette().color(QPalette::Window).rgb();
+  }
+  QRgb At(int x, int y) { return PixelOf(form->client(), QPoint(x, y)); }
+
+  vcl::TForm* form = nullptr;
+  QRgb background = 0;
+};
+
+TEST_F(DrawingTest, TransparentPicturesLeaveOutTheBottomLeftColour) {
+  QImage board = Indexed16(4, 4, {navy, red});
+  board.setPixel(0, 3, 1);  // bottom left
+  board.setPixel(2, 1, 1);
+  auto* image = new vcl::TImage(form);
+  image->SetBounds(10, 10, 20, 20);
+  image->Picture()->LoadFromBytes(BmpBytes(board));
+
+  EXPECT_EQ(At(12, 11), red);
+  EXPECT_EQ(At(10, 13), red);
+  EXPECT_EQ(At(11, 11), navy);
+  EXPECT_EQ(At(15, 15), background);  // beyond the picture, unstretched
+  image->SetTransparent(true);
+  EXPECT_EQ(At(12, 11), background);
+  EXPECT_EQ(At(10, 13), background);
+  EXPECT_EQ(At(11, 11), navy);
+}
+
+TEST_F(DrawingTest, StretchedPicturesFillTheControl) {
+  QImage arrows = Indexed16(2, 2, {navy, red, lime, yellow});
+  arrows.setPixel(1, 0, 1);
+  arrows.setPixel(0, 1, 2);
+  arrows.setPixel(1, 1, 3);
+  auto* image = new vcl::TImage(form);
+  image->SetBounds(10, 10, 8, 8);
+  image->SetStretch(true);
+  image->Picture()->LoadFromBytes(BmpBytes(arrows));
+
+  EXPECT_EQ(At(11, 11), navy);
+  EXPECT_EQ(At(16, 11), red);
+  EXPECT_EQ(At(11, 16), lime);
+  EXPECT_EQ(At(17, 17), yellow);
+}
+
+// Glyph strip of four 16 x 16 images, each a solid colour, on a 30 x 30 button: the middle of
+// the button shows the image for the state. Fuchsia, the bottom-left colour, is left out.
+TEST_F(DrawingTest, SpeedButtonShowsTheGlyphOfItsState) {
+  QImage strip = Indexed16(64, 16, {lime, red, navy, teal, fuchsia});
+  for (int i = 0; i < 4; ++i) {
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 16; ++x) strip.setPixel(16 * i + x, y, static_cast<uint>(i));
+    }
+  }
+  for (int y = 0; y < 16; ++y) strip.setPixel(0, y, 4);  // normal image: a fuchsia left edge
+  auto* button = new vcl::TSpeedButton(form);
+  button->SetBounds(10, 10, 30, 30);
+  button->SetNumGlyphs(4);
+  button->Glyph()->LoadFromBytes(BmpBytes(strip));
+  QWidget* widget = button->widget();
+  const QRgb face = widget->palette().color(QPalette::Button).rgb();
+  auto middle = [&] { return PixelOf(widget, QPoint(15, 15)); };
+
+  EXPECT_EQ(middle(), lime);
+  EXPECT_EQ(PixelOf(widget, QPoint(7, 15)), face);  // the glyph's fuchsia edge is not drawn
+  EXPECT_EQ(PixelOf(widget, QPoint(8, 15)), lime);
+  QTest::mousePress(widget, Qt::LeftButton);
+  EXPECT_EQ(middle(), navy);
+  QTest::mouseRelease(widget, Qt::LeftButton);
+  EXPECT_EQ(middle(), lime);
+  button->SetEnabled(false);
+  EXPECT_EQ(middle(), red);
+}
+
+}  // namespace
+}  // namespace vcl_test
