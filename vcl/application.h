@@ -3,7 +3,6 @@
 // through the modal seam.
 #pragma once
 
-#include <QtGlobal>
 #include <exception>
 #include <memory>
 #include <new>

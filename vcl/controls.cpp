@@ -165,6 +165,10 @@ void TControl::SetCursor(TCursor cursor) {
   }
 }
 
+QWidget* TControl::widget() const {
+  return widget_;
+}
+
 void TControl::Click() {
   dispatch([this] {
     const TNotifyEvent handler = OnClick;

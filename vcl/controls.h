@@ -39,7 +39,7 @@ class TControl : public TComponent {
   TNotifyEvent OnClick;         // left button pressed and released on the control
   TMouseMoveEvent OnMouseMove;  // every move over it, button held or not; X, Y in its pixels
 
-  QWidget* widget() const { return widget_; }
+  QWidget* widget() const;
   void Click();  // fires OnClick through dispatch, as a click does
 
  protected:

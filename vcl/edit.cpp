@@ -19,6 +19,9 @@ void TEdit::SetText(const std::string& text) {
   // position and the undo history.
   if (edit->text() == shown) return;
   edit->setText(shown);
+  // A narrow field shows the start of its text, as a Windows edit does after WM_SETTEXT;
+  // QLineEdit would put the cursor at the end and scroll there.
+  edit->setCursorPosition(0);
 }
 
 TLabeledEdit::TLabeledEdit(TForm* Owner) : TEdit(Owner) {

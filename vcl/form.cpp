@@ -125,8 +125,12 @@ void TForm::SetColorBtnFace() {
 }
 
 void TForm::SetFontMsSansSerif8() {
-  QFont font(QStringLiteral("MS Sans Serif"));
-  font.setStyleHint(QFont::SansSerif);  // the nearest sans-serif face where it is missing
+  // Where "MS Sans Serif" is missing, faces with Arial's narrow metrics come closest to it
+  // (the layout's label widths were measured in it); failing those, any sans-serif face.
+  QFont font;
+  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                    QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+  font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(11);
   window_->setFont(font);
 }

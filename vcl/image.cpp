@@ -145,12 +145,17 @@ void TPicture::LoadFromFile(const std::string& fileName) {
     throw EInvalidGraphic("Unknown picture file extension (" + shown + ")");
   }
   image_ = decodeBitmap(readFile(fileName));
-  if (changed_) changed_();
+  Changed();
 }
 
 void TPicture::LoadFromBytes(std::span<const unsigned char> bmpBytes) {
   image_ = decodeBitmap(bmpBytes);
+  Changed();
+}
+
+void TPicture::Changed() {
   if (changed_) changed_();
+  if (OnChange) OnChange();
 }
 
 TImage::TImage(TForm* Owner)

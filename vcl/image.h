@@ -28,7 +28,13 @@ class TPicture {
   bool Empty() const { return image_.isNull(); }
   const QImage& Image() const { return image_; }
 
+  // Called after every successful load, once the owning control has taken the new picture.
+  // It runs inside the load, so whatever it throws goes to the caller of the load.
+  std::function<void()> OnChange;
+
  private:
+  void Changed();
+
   QImage image_;
   std::function<void()> changed_;
 };

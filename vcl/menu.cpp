@@ -61,6 +61,7 @@ void TMenuItem::Click() {
   });
 }
 
+// The bar is deleted here, or by the form it was set on if that goes first.
 TMainMenu::TMainMenu(TComponent* Owner) : TComponent(Owner), bar_(new QMenuBar) {
   // Always drawn in the window, so the client area starts right below it.
   bar_->setNativeMenuBar(false);

@@ -95,9 +95,10 @@ TEST_F(ControlsTest, SettingTheSameTextKeepsSelectionCursorAndUndo) {
   EXPECT_EQ(field->cursorPosition(), 3);
   EXPECT_TRUE(field->isUndoAvailable());
 
-  edit->SetText("5");  // a real change does replace all of it
-  EXPECT_EQ(edit->Text(), "5");
+  edit->SetText("56");  // a real change does replace all of it
+  EXPECT_EQ(edit->Text(), "56");
   EXPECT_FALSE(field->isUndoAvailable());
+  EXPECT_EQ(field->cursorPosition(), 0);  // a narrow field shows the start of the text
 }
 
 TEST_F(ControlsTest, LabelStaysAboveItsField) {

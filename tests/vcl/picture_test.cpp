@@ -92,6 +92,8 @@ TEST_F(PictureTest, FailedLoadsReportAndKeepTheOldPicture) {
   };
   for (const auto& c : cases) {
     vcl::TPicture picture;
+    int changes = 0;
+    picture.OnChange = [&] { ++changes; };
     const QImage old = Indexed16(2, 2, {yellow});
     picture.LoadFromBytes(BmpBytes(old));
     std::string message;
@@ -111,6 +113,7 @@ TEST_F(PictureTest, FailedLoadsReportAndKeepTheOldPicture) {
     EXPECT_TRUE(picture.Image().convertToFormat(QImage::Format_RGB32) ==
                 old.convertToFormat(QImage::Format_RGB32))
         << c.name << " replaced the picture";
+    EXPECT_EQ(changes, 1) << c.name;
   }
 }
 
