@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 
 namespace vcl {
 
@@ -67,7 +68,10 @@ void TLabeledEdit::EnabledChanged() {
 void TLabeledEdit::PlaceLabel() {
   constexpr int spacing = 3;
   constexpr int height = 13;
-  const QRect bounds(Left(), Top() - spacing - height, labelWidth_, height);
+  // Labels size to their caption, as they do with the font the layout was drawn in;
+  // a wider stand-in face must not cut the caption off.
+  const int width = std::max(labelWidth_, label_->fontMetrics().horizontalAdvance(label_->text()));
+  const QRect bounds(Left(), Top() - spacing - height, width, height);
   if (label_->geometry() != bounds) label_->setGeometry(bounds);
 }
 

@@ -107,16 +107,20 @@ TEST_F(ControlsTest, LabelStaysAboveItsField) {
   labeled->SetLabel("Жизня", 35);
   QWidget* label = labeled->labelWidget();
   EXPECT_EQ(labeled->LabelCaption(), "Жизня");
-  EXPECT_EQ(label->geometry(), QRect(472, 24, 35, 13));
+  // At least the designed width, and never narrower than its caption in the face in use.
+  const int width = label->width();
+  EXPECT_GE(width, 35);
+  EXPECT_GE(width, label->fontMetrics().horizontalAdvance(QStringLiteral("Жизня")));
+  EXPECT_EQ(label->geometry(), QRect(472, 24, width, 13));
 
   const struct {
     const char* what;
     std::function<void()> change;
     QRect expected;
   } moves[] = {
-      {"bounds", [&] { labeled->SetBounds(464, 192, 41, 21); }, QRect(464, 176, 35, 13)},
-      {"left", [&] { labeled->SetLeft(10); }, QRect(10, 176, 35, 13)},
-      {"top", [&] { labeled->SetTop(232); }, QRect(10, 216, 35, 13)},
+      {"bounds", [&] { labeled->SetBounds(464, 192, 41, 21); }, QRect(464, 176, width, 13)},
+      {"left", [&] { labeled->SetLeft(10); }, QRect(10, 176, width, 13)},
+      {"top", [&] { labeled->SetTop(232); }, QRect(10, 216, width, 13)},
   };
   for (const auto& move : moves) {
     move.change();
