@@ -49,6 +49,8 @@ std::string TMenuItem::Caption() const {
 void TMenuItem::Add(TMenuItem* child) {
   if (!submenu_) {
     submenu_ = std::make_unique<QMenu>();
+    // A list may start with a separator line; Qt would hide it.
+    submenu_->setSeparatorsCollapsible(false);
     action_->setMenu(submenu_.get());
   }
   children_.Add(child, submenu_.get());
@@ -79,7 +81,9 @@ QMenuBar* TMainMenu::menuBar() const {
   return bar_;
 }
 
-TPopupMenu::TPopupMenu(TComponent* Owner) : TComponent(Owner), menu_(std::make_unique<QMenu>()) {}
+TPopupMenu::TPopupMenu(TComponent* Owner) : TComponent(Owner), menu_(std::make_unique<QMenu>()) {
+  menu_->setSeparatorsCollapsible(false);
+}
 
 TPopupMenu::~TPopupMenu() = default;
 

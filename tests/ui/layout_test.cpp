@@ -159,6 +159,7 @@ TEST_F(WindowTest, MenusListTheirItemsInOrder) {
   QMenu* game = bar->actions().at(0)->menu();
   ASSERT_NE(game, nullptr);
   EXPECT_EQ(captions(game->actions()), QStringList({"-", "Выход"}));
+  EXPECT_FALSE(game->separatorsCollapsible());  // the leading separator line is drawn
   EXPECT_EQ(bar->actions().at(1)->menu(), nullptr);
 
   QMenu* popup = form->PopupMenu1->menu();
