@@ -1,0 +1,71 @@
+// The outermost frame: what a failed start reports and which exit code it gives.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <stdexcept>
+
+#include "app/shell.h"
+
+namespace {
+
+// Main windows that fail in their constructor, or end the loop as soon as it runs.
+struct FailingForm : vcl::TForm {
+  explicit FailingForm(vcl::TComponent* owner) : vcl::TForm(owner) {
+    throw vcl::Exception("Cannot open file x.bmp");
+  }
+};
+struct StrangeFailureForm : vcl::TForm {
+  explicit StrangeFailureForm(vcl::TComponent* owner) : vcl::TForm(owner) {
+    throw std::runtime_error("not of the family");
+  }
+};
+struct ClosingForm : vcl::TForm {
+  explicit ClosingForm(vcl::TComponent* owner) : vcl::TForm(owner) {
+    QTimer::singleShot(0, [this] { Close(); });
+  }
+};
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto recorder = std::make_unique<vcl::RecordingPresenter>();
+    recorded = recorder.get();
+    previous_ = vcl::setPresenter(std::move(recorder));
+    app_ = std::make_unique<vcl::TApplication>();
+  }
+  void TearDown() override {
+    app_.reset();
+    vcl::setPresenter(std::move(previous_));
+  }
+  vcl::RecordingPresenter* recorded = nullptr;
+
+ private:
+  std::unique_ptr<vcl::MessagePresenter> previous_;
+  std::unique_ptr<vcl::TApplication> app_;
+};
+
+}  // namespace
+
+TEST_F(ShellTest, AFailedStartIsShownAndEndsWithExitCodeOne) {
+  FailingForm* form = nullptr;
+  EXPECT_EQ(RunApplication(form), 1);
+  EXPECT_EQ(form, nullptr);
+  ASSERT_EQ(recorded->entries.size(), 1u);
+  EXPECT_EQ(recorded->entries[0].kind, vcl::RecordingPresenter::Entry::Error);
+  EXPECT_EQ(recorded->entries[0].text, "Cannot open file x.bmp");
+}
+
+TEST_F(ShellTest, AFailureOutsideTheFamilyShowsAnEmptyMessage) {
+  StrangeFailureForm* form = nullptr;
+  EXPECT_EQ(RunApplication(form), 1);
+  ASSERT_EQ(recorded->entries.size(), 1u);
+  EXPECT_EQ(recorded->entries[0].text, "");
+}
+
+TEST_F(ShellTest, AnOrdinaryEndGivesZero) {
+  ClosingForm* form = nullptr;
+  EXPECT_EQ(RunApplication(form), 0);
+  EXPECT_NE(form, nullptr);
+  EXPECT_TRUE(recorded->entries.empty());
+}
