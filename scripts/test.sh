@@ -14,4 +14,4 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZHUKLONY_SANITIZE=ON -DZHUKLONY_WERROR=ON
 cmake --build build-asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE e2e
+ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE e2e
