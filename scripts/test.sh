@@ -10,7 +10,9 @@ bash scripts/setup.sh
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZHUKLONY_WERROR=ON
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs" -LE e2e
+# The real program under Xvfb, one at a time, so timing on two cores stays calm.
+ctest --test-dir build --output-on-failure -L e2e
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZHUKLONY_SANITIZE=ON -DZHUKLONY_WERROR=ON
 cmake --build build-asan -j "$jobs"
