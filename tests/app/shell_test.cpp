@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "app/shell.h"
+#include "tests/vcl/support.h"
 
 namespace {
 
@@ -26,24 +27,7 @@ struct ClosingForm : vcl::TForm {
   }
 };
 
-class ShellTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    auto recorder = std::make_unique<vcl::RecordingPresenter>();
-    recorded = recorder.get();
-    previous_ = vcl::setPresenter(std::move(recorder));
-    app_ = std::make_unique<vcl::TApplication>();
-  }
-  void TearDown() override {
-    app_.reset();
-    vcl::setPresenter(std::move(previous_));
-  }
-  vcl::RecordingPresenter* recorded = nullptr;
-
- private:
-  std::unique_ptr<vcl::MessagePresenter> previous_;
-  std::unique_ptr<vcl::TApplication> app_;
-};
+using ShellTest = vcl_test::LayerTest;
 
 }  // namespace
 
