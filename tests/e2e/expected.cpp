@@ -1,0 +1,56 @@
+#include "expected.h"
+
+#include <QString>
+#include <string>
+
+namespace e2e {
+
+QImage tankBitmap(int n, bool highlighted) {
+  const bool green = n <= 3;
+  const std::string name = std::string("жуклон") + (green ? "з" : "К") +
+                           std::to_string(green ? n : n - 3) + (highlighted ? "вд" : "") + ".bmp";
+  return QImage(QString::fromUtf8(std::string(ASSETS_DIR "/") + name))
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+QImage expectedBoard(const game::MatchState& match, QRgb background) {
+  QImage board(kBoardSize, kBoardSize, QImage::Format_RGB32);
+  board.fill(Qt::white);
+  // Lines along x, y = 0, 30, ..., 420; a dot where the position p along the line has
+  // p mod 5 = 4, red (so transparent) where p mod 30 = 29, black otherwise.
+  for (int line = 0; line <= 420; line += 30) {
+    for (int p = 4; p < kBoardSize; p += 5) {
+      const QRgb dot = p % 30 == 29 ? background : qRgb(0, 0, 0);
+      board.setPixel(line, p, dot);
+      board.setPixel(p, line, dot);
+    }
+  }
+  for (int n = 1; n <= game::kTankCount; ++n) {
+    const game::Tank& t = match.tank(n);
+    if (t.life <= 0) continue;
+    const QImage tank = tankBitmap(n, match.selectedTank == n);
+    for (int y = 0; y < tank.height(); ++y) {
+      for (int x = 0; x < tank.width(); ++x) {
+        if (board.valid(30 * t.column + x, 30 * t.row + y)) {
+          board.setPixel(30 * t.column + x, 30 * t.row + y, tank.pixel(x, y));
+        }
+      }
+    }
+  }
+  return board;
+}
+
+int differingPixels(const QImage& clientShot, const QImage& board) {
+  if (clientShot.width() < kBoardSize || clientShot.height() < kBoardSize) {
+    return kBoardSize * kBoardSize;
+  }
+  int count = 0;
+  for (int y = 0; y < kBoardSize; ++y) {
+    for (int x = 0; x < kBoardSize; ++x) {
+      count += clientShot.pixel(x, y) != board.pixel(x, y) ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+}  // namespace e2e

@@ -1,0 +1,38 @@
+// What the window should show, worked out independently of the window: the match by
+// the rules themselves replaying the test's commands from a fresh generator (as a
+// fresh process has), and the board as pixels from the grid's pattern and the bitmaps.
+#pragma once
+
+#include <QImage>
+#include <string>
+
+#include "game/match_state.h"
+#include "game/random.h"
+
+namespace e2e {
+
+// The program's match, replayed: construct it when the program starts and apply the
+// same commands in the same order.
+class Replay {
+ public:
+  Replay() : scope_(generator_) {}
+  game::MatchState match;
+
+ private:
+  game::LongRandom generator_;
+  game::ScopedGenerator scope_;
+};
+
+inline constexpr int kBoardSize = 450;
+
+// The bitmap file of tank n (1 to 6), plain or highlighted, from the assets.
+QImage tankBitmap(int n, bool highlighted);
+
+// The 450 x 450 board: the dotted grid (red dots showing the window's background) and
+// each living tank's bitmap on its cell, highlighted when selected, later tanks on top.
+QImage expectedBoard(const game::MatchState& match, QRgb background);
+
+// Pixels of the board area of a client-area shot that differ from the expected board.
+int differingPixels(const QImage& clientShot, const QImage& board);
+
+}  // namespace e2e

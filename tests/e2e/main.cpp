@@ -1,0 +1,12 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include "x_session.h"
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  const QCoreApplication application(argc, argv);          // QtDBus wants one
+  ::testing::AddGlobalTestEnvironment(new e2e::XSession);  // GoogleTest owns it
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,311 @@
+#include "program.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "accessibility.h"
+#include "x_session.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kTankBitmaps[12] = {"жуклонз1.bmp",   "жуклонз2.bmp",   "жуклонз3.bmp",
+                                      "жуклонК1.bmp",   "жуклонК2.bmp",   "жуклонК3.bmp",
+                                      "жуклонз1вд.bmp", "жуклонз2вд.bmp", "жуклонз3вд.bmp",
+                                      "жуклонК1вд.bmp", "жуклонК2вд.bmp", "жуклонК3вд.bmp"};
+
+// A text the program never shows, put on the clipboard before each copy so that a copy
+// that did not happen can't pass for one.
+constexpr const char* kSentinel = "e2e: nothing copied yet";
+
+fs::path u8path(const std::string& name) {
+  return fs::path(std::u8string(name.begin(), name.end()));
+}
+
+std::string valueAfter(const std::string& text, const std::string& key) {
+  const std::size_t at = text.find(key);
+  if (at == std::string::npos) return {};
+  const std::size_t start = at + key.size();
+  const std::size_t end = text.find('\n', start);
+  std::string value = text.substr(start, end - start);
+  value.erase(0, value.find_first_not_of(' '));
+  return value;
+}
+
+std::optional<WindowInfo> describeWindow(const std::string& id) {
+  const ToolResult info = runTool({"xwininfo", "-id", id}, 5s);
+  if (!info.ok() || valueAfter(info.out, "Map State:") != "IsViewable") return std::nullopt;
+  WindowInfo w;
+  w.id = id;
+  const std::size_t open = info.out.find('"');
+  const std::size_t close = info.out.find("\"\n", open + 1);
+  if (open != std::string::npos && close != std::string::npos) {
+    w.name = info.out.substr(open + 1, close - open - 1);
+  }
+  w.left = std::atoi(valueAfter(info.out, "Absolute upper-left X:").c_str());
+  w.top = std::atoi(valueAfter(info.out, "Absolute upper-left Y:").c_str());
+  w.width = std::atoi(valueAfter(info.out, "Width:").c_str());
+  w.height = std::atoi(valueAfter(info.out, "Height:").c_str());
+  w.overrideRedirect = valueAfter(info.out, "Override Redirect State:") == "yes";
+  return w;
+}
+
+std::string clipboard() {
+  return runTool({"xclip", "-o", "-selection", "clipboard"}, 3s).out;
+}
+
+void xdotool(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "xdotool");
+  runTool(arguments, 10s);
+}
+
+}  // namespace
+
+Program::Program(const Options& options) {
+  if (!XSession::problem().empty()) {
+    why_ = "no desktop: " + XSession::problem();
+    return;
+  }
+  std::string pattern = (fs::temp_directory_path() / "zhuklony-run-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    why_ = "cannot make a scratch folder";
+    return;
+  }
+  // The program's working folder holds the bitmaps and nothing else; the test's own
+  // files lie beside it.
+  scratch_ = pattern;
+  folder_ = scratch_ / "cwd";
+  fs::create_directory(folder_);
+  for (const char* name : kTankBitmaps) {
+    if (std::ranges::find(options.missingBitmaps, name) != options.missingBitmaps.end()) continue;
+    fs::copy_file(u8path(std::string(ASSETS_DIR) + "/" + name), folder_ / u8path(name));
+  }
+  std::ofstream(scratch_ / "sentinel") << kSentinel;
+
+  process_ = std::make_unique<Child>(
+      std::vector<std::string>{ZHUKLONY_PROGRAM},
+      Child::Options{
+          .workingDirectory = folder_,
+          .extraEnvironment = {"QT_QPA_PLATFORM=xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"},
+          .output = scratch_ / "program.log"});
+  const bool shown = waitUntil(
+      [&] {
+        for (const WindowInfo& w : visibleWindows()) {
+          if (!w.overrideRedirect) {
+            main_ = w;
+            return true;
+          }
+        }
+        return !process_->running();
+      },
+      15s, 50ms);
+  if (!shown || main_.id.empty()) {
+    why_ = "no window appeared; the program said:\n" + log();
+    return;
+  }
+  // No window manager: the menu bar takes the top of the window, the client area the rest.
+  clientTop_ = main_.top + main_.height - kClientHeight;
+  started_ = true;
+}
+
+Program::~Program() {
+  if (process_ && process_->running()) {
+    // After a failed step that is expected; otherwise the test forgot to end the run.
+    if (!::testing::Test::HasFailure()) ADD_FAILURE() << "the program was still running";
+    process_->stop(500ms);
+  }
+  if (::testing::Test::HasFailure() && !scratch_.empty()) {
+    std::cerr << "--- program output ---\n" << log() << "----------------------\n";
+  }
+  std::error_code ignored;
+  if (!scratch_.empty()) fs::remove_all(scratch_, ignored);
+}
+
+std::string Program::log() const {
+  std::ifstream in(scratch_ / "program.log");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<WindowInfo> Program::visibleWindows() const {
+  std::vector<WindowInfo> windows;
+  if (!process_) return windows;
+  const ToolResult found =
+      runTool({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(process_->pid())}, 5s);
+  std::istringstream ids(found.out);
+  std::string id;
+  while (ids >> id) {
+    if (auto w = describeWindow(id)) windows.push_back(*w);
+  }
+  return windows;
+}
+
+bool Program::hasPopupWindow() const {
+  const std::vector<WindowInfo> windows = visibleWindows();
+  return std::ranges::any_of(windows, [](const WindowInfo& w) { return w.overrideRedirect; });
+}
+
+void Program::click(int x, int y) const {
+  xdotool({"mousemove", std::to_string(screenX(x)), std::to_string(screenY(y)), "click", "1"});
+}
+
+void Program::moveTo(int x, int y) const {
+  xdotool({"mousemove", std::to_string(screenX(x)), std::to_string(screenY(y))});
+}
+
+void Program::keys(const std::vector<std::string>& names) const {
+  std::vector<std::string> arguments{"key", "--delay", "30"};
+  arguments.insert(arguments.end(), names.begin(), names.end());
+  xdotool(arguments);
+}
+
+bool Program::openPopupMenu() const {
+  // The empty background below the fields: nothing there but the window itself. Two
+  // right-clicks at one spot within the double-click time make a double click, which
+  // opens no menu, so the spot alternates.
+  const int x = popupCount_++ % 2 == 0 ? 560 : 620;
+  xdotool({"mousemove", std::to_string(screenX(x)), std::to_string(screenY(480)), "click", "3"});
+  return waitUntil([&] { return hasPopupWindow(); }, 5s);
+}
+
+bool Program::choose(PopupItem item) const {
+  if (!openPopupMenu()) {
+    ADD_FAILURE() << "the pop-up menu did not open";
+    return false;
+  }
+  // The items: "ХОД!", "Новая игра", separator, "Выход", "ОТЛАДКА" ("Есть", "НЕТ"), "Komp".
+  switch (item) {
+    case PopupItem::Pass:
+      keys({"Down", "Return"});
+      break;
+    case PopupItem::NewGame:
+      keys({"Down", "Down", "Return"});
+      break;
+    case PopupItem::Exit:
+      keys({"Down", "Down", "Down", "Return"});
+      break;
+    case PopupItem::DebugShow:
+      keys({"Down", "Down", "Down", "Down", "Right", "Return"});
+      break;
+    case PopupItem::DebugHide:
+      keys({"Down", "Down", "Down", "Down", "Right", "Down", "Return"});
+      break;
+    case PopupItem::Komp:
+      keys({"Down", "Down", "Down", "Down", "Down", "Return"});
+      break;
+  }
+  const bool closed = waitUntil([&] { return !running() || !hasPopupWindow(); }, 5s);
+  if (!closed) ADD_FAILURE() << "the pop-up menu stayed open";
+  return closed;
+}
+
+bool Program::chooseGameExit() const {
+  // "Игра" is the first entry of the menu bar, above the client area.
+  const int barHeight = clientTop_ - main_.top;
+  xdotool({"mousemove", std::to_string(main_.left + 15), std::to_string(main_.top + barHeight / 2),
+           "click", "1"});
+  if (!waitUntil([&] { return hasPopupWindow(); }, 5s)) {
+    ADD_FAILURE() << "the menu \"Игра\" did not open";
+    return false;
+  }
+  // The list starts with a separator, so the first Down lands on "Выход".
+  keys({"Down", "Return"});
+  return true;
+}
+
+std::string Program::read(const Field& field) const {
+  // The sentinel owns the clipboard until the program's copy takes it over.
+  Child sentinel({"xclip", "-selection", "clipboard", "-i", "-quiet"},
+                 Child::Options{.input = scratch_ / "sentinel"});
+  if (!waitUntil([&] { return clipboard() == kSentinel; }, 5s)) {
+    ADD_FAILURE() << "could not put the sentinel on the clipboard";
+    return {};
+  }
+  xdotool({"mousemove", std::to_string(screenX(field.rect.centerX())),
+           std::to_string(screenY(field.rect.centerY())), "click", "--repeat", "3", "--delay", "40",
+           "1", "key", "--delay", "30", "ctrl+a", "ctrl+c"});
+  std::string text;
+  const bool copied = waitUntil(
+      [&] {
+        text = clipboard();
+        return text != kSentinel;
+      },
+      5s);
+  if (!copied) ADD_FAILURE() << "nothing was copied from " << field.name;
+  sentinel.waitForExit(1s);
+  return copied ? text : std::string();
+}
+
+QImage Program::grab(int left, int top, int width, int height) const {
+  const std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "+" +
+                               std::to_string(left) + "+" + std::to_string(top);
+  const ToolResult png =
+      runTool({"import", "-silent", "-window", "root", "-crop", geometry, "png:-"}, 10s);
+  QImage image;
+  image.loadFromData(reinterpret_cast<const uchar*>(png.out.data()),
+                     static_cast<int>(png.out.size()), "PNG");
+  if (image.isNull()) {
+    ADD_FAILURE() << "no screenshot: " << png.err;
+    return image;
+  }
+  return image.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage Program::clientShot() const {
+  return grab(main_.left, clientTop_, kClientWidth, kClientHeight);
+}
+
+QImage Program::windowShot() const {
+  return grab(main_.left, main_.top, main_.width, main_.height);
+}
+
+std::vector<std::string> Program::messageBoxes() const {
+  if (!process_) return {};
+  return accessibility::messageBoxes(process_->pid());
+}
+
+std::optional<std::string> Program::waitForMessageBox(std::chrono::milliseconds timeout) const {
+  std::vector<std::string> boxes;
+  waitUntil(
+      [&] {
+        boxes = messageBoxes();
+        return !boxes.empty();
+      },
+      timeout, 50ms);
+  if (boxes.empty()) return std::nullopt;
+  return boxes.front();
+}
+
+bool Program::dismissMessageBox() const {
+  keys({"Return"});
+  return waitUntil([&] { return messageBoxes().empty(); }, 5s, 50ms);
+}
+
+void Program::syncWithProgram() const {
+  // The program owns the clipboard since its last copy; xclip's request reaches it
+  // behind the pointer's events, so by its answer the program has taken them all.
+  runTool({"xclip", "-o", "-selection", "clipboard"}, 3s);
+}
+
+void Program::sweepImage8(int n) const {
+  read(Edit7);  // makes the program the clipboard's owner, for syncWithProgram
+  for (int i = 0; i < n; ++i) {
+    const int offset = i % 2 == 0 ? 8 : 20;
+    moveTo(kImage8.left + offset, kImage8.top + offset);
+    syncWithProgram();
+  }
+}
+
+std::optional<int> Program::waitForExit(std::chrono::milliseconds timeout) const {
+  if (!process_) return std::nullopt;
+  return process_->waitForExit(timeout);
+}
+
+}  // namespace e2e

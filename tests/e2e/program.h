@@ -1,0 +1,140 @@
+// The real zhuklony on the test's display, and a player's hands and eyes on it:
+// clicks and keys through xdotool, fields through the clipboard, the screen through
+// screenshots, windows through xwininfo, message boxes through AT-SPI.
+#pragma once
+
+#include <QImage>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "process.h"
+
+namespace e2e {
+
+struct Rect {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  int centerX() const { return left + width / 2; }
+  int centerY() const { return top + height / 2; }
+};
+
+// The fields the tests read, at their places in the client area.
+struct Field {
+  const char* name;
+  Rect rect;
+};
+inline constexpr Field LabeledEdit1{"LabeledEdit1", {472, 40, 65, 21}};
+inline constexpr Field LabeledEdit2{"LabeledEdit2", {472, 72, 65, 21}};
+inline constexpr Field LabeledEdit3{"LabeledEdit3", {472, 112, 65, 21}};
+inline constexpr Field Edit7{"Edit7", {472, 144, 153, 21}};
+inline constexpr Field LabeledEdit4{"LabeledEdit4", {464, 192, 41, 21}};
+inline constexpr Field Edit4{"Edit4", {464, 368, 41, 21}};
+inline constexpr Field Edit5{"Edit5", {464, 392, 41, 21}};
+inline constexpr Field Edit6{"Edit6", {464, 416, 41, 21}};
+inline constexpr Field Edit13{"Edit13", {560, 48, 25, 21}};
+
+// Controls the tests click or hover.
+inline constexpr Rect kUpButton{552, 232, 30, 30};
+inline constexpr Rect kLeftButton{520, 264, 30, 30};
+inline constexpr Rect kRightButton{584, 264, 30, 30};
+inline constexpr Rect kDownButton{552, 296, 30, 30};
+inline constexpr Rect kImage8{512, 8, 33, 33};
+inline constexpr Rect kButton1{584, 16, 75, 25};
+
+inline constexpr int kClientWidth = 660;
+inline constexpr int kClientHeight = 527;
+
+// The cell of a tank on the board, in client coordinates.
+inline Rect cell(int column, int row) {
+  return {30 * column, 30 * row, 30, 30};
+}
+
+struct WindowInfo {
+  std::string id;
+  std::string name;
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  bool overrideRedirect = false;
+};
+
+enum class PopupItem { Pass, NewGame, Exit, DebugShow, DebugHide, Komp };
+
+class Program {
+ public:
+  struct Options {
+    std::vector<std::string> missingBitmaps = {};  // left out of the scratch folder
+  };
+
+  // Starts the program in a fresh folder with the twelve tank bitmaps and waits for
+  // its window. started() tells whether that worked; why() tells what went wrong.
+  explicit Program(const Options& options);
+  Program() : Program(Options{}) {}
+  ~Program();  // kills it if it still runs and removes its folders
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  bool started() const { return started_; }
+  const std::string& why() const { return why_; }
+  const WindowInfo& mainWindow() const { return main_; }
+  std::vector<WindowInfo> visibleWindows() const;
+  bool hasPopupWindow() const;
+  // The program's working folder, where it looks for the tank bitmaps.
+  const std::filesystem::path& folder() const { return folder_; }
+  std::string log() const;
+
+  // Input at client coordinates.
+  void click(int x, int y) const;
+  void click(const Rect& r) const { click(r.centerX(), r.centerY()); }
+  void moveTo(int x, int y) const;
+  void keys(const std::vector<std::string>& names) const;
+
+  // Right-click on the empty background; true once the menu's window is up.
+  bool openPopupMenu() const;
+  // Opens the pop-up menu and picks the item with the keyboard.
+  bool choose(PopupItem item) const;
+  // "Игра" in the menu bar, then "Выход".
+  bool chooseGameExit() const;
+
+  // Triple-click, ctrl+a, ctrl+c, and what the clipboard then holds.
+  std::string read(const Field& field) const;
+
+  QImage clientShot() const;  // kClientWidth x kClientHeight, RGB32
+  QImage windowShot() const;  // the whole window with its menu bar
+
+  // Message boxes open now, by their text; waiting for one returns its text.
+  std::vector<std::string> messageBoxes() const;
+  std::optional<std::string> waitForMessageBox(std::chrono::milliseconds timeout) const;
+  // Return on the box, then waits until no box is left.
+  bool dismissMessageBox() const;
+
+  // Moves the pointer n times over Image8, one mouse-move event each, and waits after
+  // each until the program has taken the event from the display.
+  void sweepImage8(int n) const;
+
+  bool running() const { return process_ && process_->running(); }
+  std::optional<int> waitForExit(std::chrono::milliseconds timeout) const;
+
+ private:
+  int screenX(int x) const { return main_.left + x; }
+  int screenY(int y) const { return clientTop_ + y; }
+  QImage grab(int left, int top, int width, int height) const;
+  void syncWithProgram() const;
+
+  std::filesystem::path scratch_;
+  std::filesystem::path folder_;  // the program's working folder, inside scratch_
+  std::unique_ptr<Child> process_;
+  WindowInfo main_;
+  int clientTop_ = 0;
+  mutable int popupCount_ = 0;
+  bool started_ = false;
+  std::string why_;
+};
+
+}  // namespace e2e
