@@ -4,7 +4,6 @@
 #include <QContextMenuEvent>
 #include <QFont>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QPalette>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -23,25 +22,6 @@ class FormWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override {
     event->accept();
     form_.Closed();
-  }
-
- private:
-  TForm& form_;
-};
-
-// Qt sends no context-menu event for the second right-click of a quick pair, which it
-// reports as a double-click; such a click opens the form's menu all the same.
-class RightDoubleClick : public QObject {
- public:
-  explicit RightDoubleClick(TForm& form) : form_(form) {}
-
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() != QEvent::MouseButtonDblClick) return false;
-    const auto& mouse = static_cast<const QMouseEvent&>(*event);
-    if (mouse.button() != Qt::RightButton || form_.PopupMenu() == nullptr) return false;
-    const QPoint at = mouse.globalPosition().toPoint();
-    form_.ContextMenuAt(at.x(), at.y());
-    return true;
   }
 
  private:
@@ -73,8 +53,6 @@ TForm::TForm(TComponent* Owner) : TComponent(Owner), window_(std::make_unique<Fo
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   client_ = new ClientArea(*this, window_.get());
-  rightDoubleClick_ = std::make_unique<RightDoubleClick>(*this);
-  client_->installEventFilter(rightDoubleClick_.get());
   layout->addWidget(client_);
   ApplySize();
 }
@@ -206,7 +184,6 @@ void TForm::ContextMenuAt(int screenX, int screenY) {
 }
 
 void TForm::Stack(QWidget* widget, bool graphic) {
-  widget->installEventFilter(rightDoubleClick_.get());
   if (!graphic) {
     windowed_.emplace_back(widget);  // a new child is already the topmost one
     return;

@@ -56,7 +56,6 @@ class TForm : public TComponent {
   friend class TControl;
   friend class FormWindow;
   friend class ClientArea;
-  friend class RightDoubleClick;
 
   void ApplySize();
   void Closed();
@@ -72,8 +71,7 @@ class TForm : public TComponent {
   TFormBorderStyle borderStyle_ = bsSizeable;
   int clientWidth_ = 0;
   int clientHeight_ = 0;
-  std::vector<QPointer<QWidget>> windowed_;    // in creation order
-  std::unique_ptr<QObject> rightDoubleClick_;  // watches the client area and every control
+  std::vector<QPointer<QWidget>> windowed_;  // in creation order
 };
 
 }  // namespace vcl

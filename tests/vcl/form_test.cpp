@@ -5,7 +5,6 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
@@ -113,11 +112,6 @@ TEST_F(FormTest, RightClickAnywhereOnTheClientAreaOpensThePopupMenu) {
     QContextMenuEvent rightClick(QContextMenuEvent::Mouse, local, screen);
     QApplication::sendEvent(target.widget, &rightClick);
     EXPECT_EQ(opened, std::vector<QPoint>{screen}) << target.what;
-    // A quick second right-click arrives as a double-click, with no context-menu event.
-    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(local), QPointF(screen),
-                            Qt::RightButton, Qt::RightButton, Qt::NoModifier);
-    QApplication::sendEvent(target.widget, &doubleClick);
-    EXPECT_EQ(opened, (std::vector<QPoint>{screen, screen})) << target.what << ", double-click";
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << target.what << " opened a menu";
   }
 }
