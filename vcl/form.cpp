@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QMenuBar>
 #include <QPalette>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -179,8 +180,12 @@ void TForm::Closed() {
 }
 
 void TForm::ContextMenuAt(int screenX, int screenY) {
-  TPopupMenu* menu = popupMenu_;
-  dispatch([menu, screenX, screenY] { menu->Popup(screenX, screenY); });
+  // Opened once the mouse event is over: the second press of a quick pair of right-clicks
+  // is followed by a double-click event, which would close a menu already open.
+  QTimer::singleShot(0, window_.get(), [this, screenX, screenY] {
+    if (TPopupMenu* menu = popupMenu_)
+      dispatch([menu, screenX, screenY] { menu->Popup(screenX, screenY); });
+  });
 }
 
 void TForm::Stack(QWidget* widget, bool graphic) {

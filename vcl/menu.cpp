@@ -1,11 +1,31 @@
 #include "vcl/menu.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <algorithm>
 
 namespace vcl {
+namespace {
+
+// The window's pop-up menu opens at the pointer. A second right-click right after the one
+// that opened it lands on the menu as a context-menu and a double-click event; the menu
+// stays open, as it does for any other right-click on it.
+class PopupQMenu : public QMenu {
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override { event->accept(); }
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::RightButton) {
+      event->accept();
+      return;
+    }
+    QMenu::mouseDoubleClickEvent(event);
+  }
+};
+
+}  // namespace
 
 MenuItemList::~MenuItemList() {
   for (TMenuItem* item : items_) item->list_ = nullptr;
@@ -81,7 +101,8 @@ QMenuBar* TMainMenu::menuBar() const {
   return bar_;
 }
 
-TPopupMenu::TPopupMenu(TComponent* Owner) : TComponent(Owner), menu_(std::make_unique<QMenu>()) {
+TPopupMenu::TPopupMenu(TComponent* Owner)
+    : TComponent(Owner), menu_(std::make_unique<PopupQMenu>()) {
   menu_->setSeparatorsCollapsible(false);
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "expected.h"
 #include "game/computer_turn.h"
@@ -134,6 +135,18 @@ TEST(PopupMenu, NewGameDealsThePredictedTanks) {
   EXPECT_EQ(program.read(Edit7), "Ход: зелёных");
   EXPECT_EQ(program.read(LabeledEdit4), "есть");
 
+  ASSERT_TRUE(program.choose(PopupItem::Exit));
+  expectExitCodeZero(program);
+}
+
+TEST(PopupMenu, StaysOpenAfterAQuickPairOfRightClicks) {
+  const Program program;
+  ASSERT_TRUE(program.started()) << program.why();
+  program.doubleRightClick(560, 480);
+  ASSERT_TRUE(waitUntil([&] { return program.hasPopupWindow(); }, 5s));
+  std::this_thread::sleep_for(300ms);  // the second click has been handled by now
+  EXPECT_TRUE(program.hasPopupWindow());
+  program.keys({"Escape"});
   ASSERT_TRUE(program.choose(PopupItem::Exit));
   expectExitCodeZero(program);
 }

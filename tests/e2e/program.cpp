@@ -167,12 +167,15 @@ void Program::keys(const std::vector<std::string>& names) const {
 }
 
 bool Program::openPopupMenu() const {
-  // The empty background below the fields: nothing there but the window itself. Two
-  // right-clicks at one spot within the double-click time make a double click, which
-  // opens no menu, so the spot alternates.
-  const int x = popupCount_++ % 2 == 0 ? 560 : 620;
-  xdotool({"mousemove", std::to_string(screenX(x)), std::to_string(screenY(480)), "click", "3"});
+  // The empty background below the fields: nothing there but the window itself. Quick
+  // right-clicks at one spot reach the program as double-clicks; they open the menu too.
+  xdotool({"mousemove", std::to_string(screenX(560)), std::to_string(screenY(480)), "click", "3"});
   return waitUntil([&] { return hasPopupWindow(); }, 5s);
+}
+
+void Program::doubleRightClick(int x, int y) const {
+  xdotool({"mousemove", std::to_string(screenX(x)), std::to_string(screenY(y)), "click", "--repeat",
+           "2", "--delay", "80", "3"});
 }
 
 bool Program::choose(PopupItem item) const {

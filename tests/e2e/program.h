@@ -97,6 +97,8 @@ class Program {
 
   // Right-click on the empty background; true once the menu's window is up.
   bool openPopupMenu() const;
+  // Two right-clicks at one spot, quick enough to make a double-click.
+  void doubleRightClick(int x, int y) const;
   // Opens the pop-up menu and picks the item with the keyboard.
   bool choose(PopupItem item) const;
   // "Игра" in the menu bar, then "Выход".
@@ -132,7 +134,6 @@ class Program {
   std::unique_ptr<Child> process_;
   WindowInfo main_;
   int clientTop_ = 0;
-  mutable int popupCount_ = 0;
   bool started_ = false;
   std::string why_;
 };

@@ -111,6 +111,7 @@ TEST_F(FormTest, RightClickAnywhereOnTheClientAreaOpensThePopupMenu) {
     const QPoint screen = target.widget->mapToGlobal(local);
     QContextMenuEvent rightClick(QContextMenuEvent::Mouse, local, screen);
     QApplication::sendEvent(target.widget, &rightClick);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.empty(); })) << target.what;
     EXPECT_EQ(opened, std::vector<QPoint>{screen}) << target.what;
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << target.what << " opened a menu";
   }
