@@ -7,5 +7,9 @@ cd "$root"
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$(nproc)" --target zhuklony
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo "play: built build/bin/zhuklony, but there is no display to show it on (DISPLAY is not set)" >&2
+  exit 1
+fi
 cd build/bin
 exec ./zhuklony
