@@ -198,6 +198,10 @@ void TForm1::RefreshBoard() {
   for (std::int32_t n = 1; n <= 6; ++n) {
     tankImage(n)->Picture()->LoadFromFile(tankFileName(n, match.selectedTank == n));
   }
+  placeTankPictures();
+}
+
+void TForm1::placeTankPictures() {
   for (std::int32_t n = 1; n <= 6; ++n) {
     const game::Tank& t = match.tank(n);
     tankImage(n)->SetTop(30 * t.row);
@@ -223,10 +227,8 @@ void TForm1::clickTank(std::int32_t n) {
 
 void TForm1::N5Click(TObject*) {
   game::NewGame(match);
-  for (std::int32_t n = 1; n <= 6; ++n) {
-    tankImage(n)->SetLeft(30 * match.tank(n).column);
-    tankImage(n)->SetTop(30 * match.tank(n).row);
-  }
+  // Placed here too, so the new cells show even when the redraw cannot read a bitmap.
+  placeTankPictures();
   Timer1->SetEnabled(true);
   RefreshBoard();
 }

@@ -111,6 +111,7 @@ class TForm1 : public vcl::TForm {
 
  private:
   void buildFromLayout();
+  void placeTankPictures();
   void applyOrder(void (*order)(game::MatchState&));
   void clickTank(std::int32_t n);
   void hoverTank(std::int32_t n);
