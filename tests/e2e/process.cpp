@@ -142,7 +142,12 @@ Child::Child(const std::vector<std::string>& argv, const Options& options) {
   posix_spawn_file_actions_addopen(actions.get(), 0, input.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(actions.get(), 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND,
                                    0644);
-  posix_spawn_file_actions_adddup2(actions.get(), 1, 2);
+  if (options.errorOutput.empty()) {
+    posix_spawn_file_actions_adddup2(actions.get(), 1, 2);
+  } else {
+    posix_spawn_file_actions_addopen(actions.get(), 2, options.errorOutput.c_str(),
+                                     O_WRONLY | O_CREAT | O_APPEND, 0644);
+  }
   if (!options.workingDirectory.empty()) {
     posix_spawn_file_actions_addchdir_np(actions.get(), options.workingDirectory.c_str());
   }

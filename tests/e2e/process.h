@@ -38,6 +38,7 @@ class Child {
     std::vector<std::string> extraEnvironment = {};  // "NAME=value", on top of the test's
     std::filesystem::path input = {};                // empty: /dev/null
     std::filesystem::path output = {};               // stdout and stderr; empty: /dev/null
+    std::filesystem::path errorOutput = {};          // stderr alone; empty: with stdout
   };
 
   Child(const std::vector<std::string>& argv, const Options& options);

@@ -22,6 +22,28 @@ std::string readFile(const std::filesystem::path& path) {
   return text.str();
 }
 
+// Whether the process has the listening Unix socket of that name open.
+bool holdsSocket(pid_t pid, const std::string& name) {
+  std::ifstream table("/proc/net/unix");
+  std::string line;
+  std::getline(table, line);  // the header
+  std::string inode;
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, refs, protocol, flags, type, state, node, path;
+    fields >> slot >> refs >> protocol >> flags >> type >> state >> node >> path;
+    if (path == name) inode = node;
+  }
+  if (inode.empty()) return false;
+  const std::string wanted = "socket:[" + inode + "]";
+  std::error_code error;
+  for (const auto& fd :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    if (std::filesystem::read_symlink(fd.path(), error).string() == wanted) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 const std::string& XSession::problem() {
@@ -46,39 +68,54 @@ void XSession::SetUp() {
 }
 
 bool XSession::startDisplay() {
-  for (int number = 90; number < 130; ++number) {
-    if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
-    const std::string display = ":" + std::to_string(number);
-    try {
-      xvfb_ = std::make_unique<Child>(std::vector<std::string>{"Xvfb", display, "-nolisten", "tcp",
-                                                               "-screen", "0", "1280x1024x24"},
-                                      Child::Options{.output = runtime_ / "xvfb.log"});
-    } catch (const std::exception& e) {
-      problemText() = std::string(e.what()) + " (is xvfb installed?)";
-      return false;
-    }
-    // Another run may take the same number at the same moment: then Xvfb ends at once.
-    const bool ready = waitUntil(
-        [&] {
-          return !xvfb_->running() || runTool({"xdpyinfo", "-display", display}, 2s).ok();
-        },
-        10s, 50ms);
-    if (ready && xvfb_->running()) {
-      setenv("DISPLAY", display.c_str(), 1);
-      return true;
-    }
-    xvfb_.reset();
+  // Xvfb picks a free display itself and writes its number once it takes connections, so
+  // no other run can take the same number between our choice and its start.
+  const std::filesystem::path numberFile = runtime_ / "xvfb.display";
+  try {
+    xvfb_ = std::make_unique<Child>(
+        std::vector<std::string>{"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
+                                 "1280x1024x24"},
+        Child::Options{.output = numberFile, .errorOutput = runtime_ / "xvfb.log"});
+  } catch (const std::exception& e) {
+    problemText() = std::string(e.what()) + " (is xvfb installed?)";
+    return false;
   }
-  problemText() = "no free X display from :90 to :129";
-  return false;
+  std::string number;
+  waitUntil(
+      [&] {
+        number = readFile(numberFile);
+        return number.find('\n') != std::string::npos || !xvfb_->running();
+      },
+      20s);
+  number = number.substr(0, number.find('\n'));
+  if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
+    problemText() = "Xvfb reported no display (see its log in " + runtime_.string() + ")";
+    return false;
+  }
+  // Clients connect through the abstract socket first, and only one process can hold it:
+  // it must be ours, not a server that another run is still shutting down.
+  if (!holdsSocket(xvfb_->pid(), "@/tmp/.X11-unix/X" + number)) {
+    problemText() = "display :" + number + " is not held by the Xvfb this run started";
+    return false;
+  }
+  const std::string display = ":" + number;
+  if (!runTool({"xdpyinfo", "-display", display}, 10s).ok()) {
+    problemText() = "Xvfb on " + display + " does not answer";
+    return false;
+  }
+  setenv("DISPLAY", display.c_str(), 1);
+  return true;
 }
 
 bool XSession::startBus() {
   const std::filesystem::path addressFile = runtime_ / "bus-address";
   try {
-    bus_ = std::make_unique<Child>(std::vector<std::string>{"dbus-daemon", "--session", "--nofork",
-                                                            "--nosyslog", "--print-address=1"},
-                                   Child::Options{.output = addressFile});
+    // The bus listens in this run's own folder, so its address can be no other run's bus.
+    bus_ = std::make_unique<Child>(
+        std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nosyslog",
+                                 "--address=unix:path=" + (runtime_ / "bus").string(),
+                                 "--print-address=1"},
+        Child::Options{.output = addressFile});
   } catch (const std::exception& e) {
     problemText() = std::string(e.what()) + " (is dbus-daemon installed?)";
     return false;

@@ -1,6 +1,6 @@
-// The private desktop of the test program: an Xvfb display on the first free number
-// from :90, a D-Bus session with the accessibility bus, and a runtime folder, all
-// started once before the tests and stopped after them.
+// The private desktop of the test program: an Xvfb display on a number the server chose
+// itself, a D-Bus session with the accessibility bus, and a runtime folder, all started
+// once before the tests and stopped after them.
 #pragma once
 
 #include <gtest/gtest.h>
