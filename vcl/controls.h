@@ -3,11 +3,11 @@
 // value again (as the status timer does a thousand times a second) repaints nothing.
 #pragma once
 
-#include <QPointer>
 #include <memory>
 
 #include "vcl/component.h"
 #include "vcl/events.h"
+#include "vcl/tracked.h"
 
 class QWidget;
 class QObject;
@@ -60,7 +60,7 @@ class TControl : public TComponent {
  private:
   class MouseWatcher;
   std::unique_ptr<MouseWatcher> watcher_;
-  QPointer<QWidget> widget_;  // the client area deletes it if the form goes first
+  Tracked<QWidget> widget_;  // the client area deletes it if the form goes first
   TCursor cursor_ = crDefault;
 };
 

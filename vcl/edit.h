@@ -2,10 +2,10 @@
 // follows the field when it moves, hides or shows.
 #pragma once
 
-#include <QPointer>
 #include <string>
 
 #include "vcl/controls.h"
+#include "vcl/tracked.h"
 
 class QLabel;
 
@@ -37,7 +37,7 @@ class TLabeledEdit : public TEdit {
  private:
   void PlaceLabel();
 
-  QPointer<QLabel> label_;
+  Tracked<QLabel> label_;
   int labelWidth_ = 0;
 };
 

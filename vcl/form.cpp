@@ -194,7 +194,7 @@ void TForm::Stack(QWidget* widget, bool graphic) {
     return;
   }
   // Windowed controls are never restacked, so the oldest one left is the lowest of them.
-  std::erase_if(windowed_, [](const QPointer<QWidget>& w) { return w.isNull(); });
+  std::erase_if(windowed_, [](const Tracked<QWidget>& w) { return w.isNull(); });
   if (!windowed_.empty()) widget->stackUnder(windowed_.front());
 }
 

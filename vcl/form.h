@@ -3,12 +3,12 @@
 // form's pop-up menu at the pointer.
 #pragma once
 
-#include <QPointer>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "vcl/component.h"
+#include "vcl/tracked.h"
 
 class QWidget;
 
@@ -65,13 +65,13 @@ class TForm : public TComponent {
   void Stack(QWidget* widget, bool graphic);
 
   std::unique_ptr<QWidget> window_;
-  QWidget* client_;            // child of window_
-  QPointer<QWidget> menuBar_;  // its menu deletes it
+  QWidget* client_;           // child of window_
+  Tracked<QWidget> menuBar_;  // its menu deletes it
   TPopupMenu* popupMenu_ = nullptr;
   TFormBorderStyle borderStyle_ = bsSizeable;
   int clientWidth_ = 0;
   int clientHeight_ = 0;
-  std::vector<QPointer<QWidget>> windowed_;  // in creation order
+  std::vector<Tracked<QWidget>> windowed_;  // in creation order
 };
 
 }  // namespace vcl

@@ -1,5 +1,6 @@
 #include "vcl/image.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
@@ -136,7 +137,20 @@ QImage WithoutBottomLeftColour(const QImage& image) {
   return argb;
 }
 
-TPicture::TPicture(std::function<void()> changed) : changed_(std::move(changed)) {}
+TPicture::TPicture(std::function<void()> changed)
+    : image_(std::make_unique<QImage>()), changed_(std::move(changed)) {}
+
+TPicture::~TPicture() = default;
+
+int TPicture::Width() const {
+  return image_->width();
+}
+int TPicture::Height() const {
+  return image_->height();
+}
+bool TPicture::Empty() const {
+  return image_->isNull();
+}
 
 void TPicture::LoadFromFile(const std::string& fileName) {
   const std::string extension = pathOf(fileName).extension().string();
@@ -144,12 +158,12 @@ void TPicture::LoadFromFile(const std::string& fileName) {
     const std::string shown = extension.empty() ? "." : extension;
     throw EInvalidGraphic("Unknown picture file extension (" + shown + ")");
   }
-  image_ = decodeBitmap(readFile(fileName));
+  *image_ = decodeBitmap(readFile(fileName));
   Changed();
 }
 
 void TPicture::LoadFromBytes(std::span<const unsigned char> bmpBytes) {
-  image_ = decodeBitmap(bmpBytes);
+  *image_ = decodeBitmap(bmpBytes);
   Changed();
 }
 

@@ -3,18 +3,23 @@
 // Only BMP is read: a picture comes from a ".bmp" file or from built-in BMP bytes.
 #pragma once
 
-#include <QImage>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 
 #include "vcl/controls.h"
+
+class QImage;
 
 namespace vcl {
 
 class TPicture {
  public:
   explicit TPicture(std::function<void()> changed = {});
+  ~TPicture();
+  TPicture(const TPicture&) = delete;
+  TPicture& operator=(const TPicture&) = delete;
 
   // Reads the file by its UTF-8 name (relative to the working directory) and replaces the
   // picture only once the whole bitmap has been read. Throws EInvalidGraphic for an extension
@@ -23,10 +28,10 @@ class TPicture {
   void LoadFromFile(const std::string& fileName);
   void LoadFromBytes(std::span<const unsigned char> bmpBytes);
 
-  int Width() const { return image_.width(); }
-  int Height() const { return image_.height(); }
-  bool Empty() const { return image_.isNull(); }
-  const QImage& Image() const { return image_; }
+  int Width() const;
+  int Height() const;
+  bool Empty() const;
+  const QImage& Image() const { return *image_; }
 
   // Called after every successful load, once the owning control has taken the new picture.
   // It runs inside the load, so whatever it throws goes to the caller of the load.
@@ -35,7 +40,7 @@ class TPicture {
  private:
   void Changed();
 
-  QImage image_;
+  std::unique_ptr<QImage> image_;
   std::function<void()> changed_;
 };
 

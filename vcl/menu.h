@@ -3,13 +3,13 @@
 // right-click opens. Choosing an item runs its OnClick through dispatch.
 #pragma once
 
-#include <QPointer>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "vcl/component.h"
+#include "vcl/tracked.h"
 
 class QAction;
 class QMenu;
@@ -75,7 +75,7 @@ class TMainMenu : public TComponent {
   QMenuBar* menuBar() const;  // the form it is set on takes it as its child
 
  private:
-  QPointer<QMenuBar> bar_;
+  Tracked<QMenuBar> bar_;
   MenuItemList items_;
 };
 
