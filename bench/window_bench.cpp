@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "ui/Unit1.h"
+#include "vcl/testing.h"
 #include "vcl/vcl.h"
 
 namespace fs = std::filesystem;

@@ -113,10 +113,6 @@ void TPopupMenu::Add(TMenuItem* item) {
 }
 
 void TPopupMenu::Popup(int screenX, int screenY) {
-  if (hook_) {
-    hook_(screenX, screenY);
-    return;
-  }
   menu_->popup(QPoint(screenX, screenY));
 }
 

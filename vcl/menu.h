@@ -89,17 +89,12 @@ class TPopupMenu : public TComponent {
   TMenuItem* Items(int i) const { return items_.Items(i); }
 
   // Opens the menu at a screen position and returns at once; the chosen item runs later.
-  void Popup(int screenX, int screenY);
+  virtual void Popup(int screenX, int screenY);
   QMenu* menu() const;
-
-  // For tests: while set, Popup calls this with the position instead of opening the menu.
-  using PopupHook = std::function<void(int screenX, int screenY)>;
-  void SetPopupHook(PopupHook hook) { hook_ = std::move(hook); }
 
  private:
   std::unique_ptr<QMenu> menu_;
   MenuItemList items_;
-  PopupHook hook_;
 };
 
 }  // namespace vcl

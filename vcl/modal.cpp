@@ -46,14 +46,6 @@ std::unique_ptr<MessagePresenter> setPresenter(std::unique_ptr<MessagePresenter>
   return std::exchange(current(), std::move(p));
 }
 
-void RecordingPresenter::showMessage(const std::string& text) {
-  entries.push_back({Entry::Message, text});
-}
-
-void RecordingPresenter::showError(const std::string& text) {
-  entries.push_back({Entry::Error, text});
-}
-
 void ShowMessage(const std::string& text) {
   presenter().showMessage(text);
 }

@@ -1,11 +1,10 @@
 // The one seam for modal boxes: ShowMessage and Application->ShowException both go through
-// the current presenter. The program uses real QMessageBoxes; widget tests install a
-// RecordingPresenter that notes the text and returns at once.
+// the current presenter. The program uses real QMessageBoxes; widget tests install one
+// that notes the text and returns at once (vcl/testing.h).
 #pragma once
 
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace vcl {
 
@@ -21,18 +20,6 @@ MessagePresenter& presenter();
 
 // Installs `p` (nullptr brings back the QMessageBox-based one) and returns the previous one.
 std::unique_ptr<MessagePresenter> setPresenter(std::unique_ptr<MessagePresenter> p);
-
-class RecordingPresenter : public MessagePresenter {
- public:
-  struct Entry {
-    enum Kind { Message, Error } kind;
-    std::string text;
-  };
-  std::vector<Entry> entries;
-
-  void showMessage(const std::string& text) override;
-  void showError(const std::string& text) override;
-};
 
 void ShowMessage(const std::string& text);
 

@@ -22,6 +22,7 @@
 #include "game/random.h"
 #include "tests/game/scripted_generator.h"
 #include "ui/Unit1.h"
+#include "vcl/testing.h"
 #include "vcl/vcl.h"
 
 namespace ui_test {

@@ -58,7 +58,7 @@ TEST_F(DispatchTest, EveryPathFromQtIntoAHandlerIsGuarded) {
   auto* speed = new vcl::TSpeedButton(form);
   speed->SetBounds(40, 40, 30, 30);
   auto* item = new vcl::TMenuItem(form);
-  auto* popup = new vcl::TPopupMenu(form);
+  auto* popup = new vcl::HookedPopupMenu(form);
   popup->Add(item);
   form->SetPopupMenu(popup);
   auto* timer = new vcl::TTimer(form);
@@ -78,7 +78,7 @@ TEST_F(DispatchTest, EveryPathFromQtIntoAHandlerIsGuarded) {
     timer->SetEnabled(false);  // one tick only
     throw std::runtime_error("timer");
   };
-  popup->SetPopupHook([](int, int) { throw vcl::Exception("popup"); });
+  popup->OnPopup = [](int, int) { throw vcl::Exception("popup"); };
 
   QTest::mouseClick(button->widget(), Qt::LeftButton);
   QTest::mouseClick(image->widget(), Qt::LeftButton);

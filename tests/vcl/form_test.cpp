@@ -74,10 +74,10 @@ TEST_F(FormTest, LooksLikeAClassicDialog) {
 // the pointer's screen position.
 TEST_F(FormTest, RightClickAnywhereOnTheClientAreaOpensThePopupMenu) {
   vcl::TForm* form = ShownForm(300, 200);
-  auto* popup = new vcl::TPopupMenu(form);
+  auto* popup = new vcl::HookedPopupMenu(form);
   form->SetPopupMenu(popup);
   std::vector<QPoint> opened;
-  popup->SetPopupHook([&](int x, int y) { opened.emplace_back(x, y); });
+  popup->OnPopup = [&](int x, int y) { opened.emplace_back(x, y); };
 
   auto* image = new vcl::TImage(form);
   image->SetBounds(0, 0, 50, 50);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "vcl/testing.h"
 #include "vcl/vcl.h"
 
 namespace vcl_test {
