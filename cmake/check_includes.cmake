@@ -37,10 +37,8 @@ foreach(source IN LISTS sources)
         set(kind ${own})
       endif()
     elseif(line MATCHES "\"(([^/\"]+)/[^\"]+)\"")
-      # Headers of the repository are named from its root: "folder/name.h".
-      if(EXISTS ${ROOT}/${CMAKE_MATCH_1})
-        set(kind ${CMAKE_MATCH_2})
-      endif()
+      # Headers of the repository, generated ones too, are named from its root: "folder/name.h".
+      set(kind ${CMAKE_MATCH_2})
     endif()
     if(NOT kind OR NOT kind IN_LIST allowed)
       list(APPEND bad "${source}: ${line}")

@@ -27,7 +27,7 @@ function(zhuklony_check_includes target folder)
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_includes.checked)
   add_custom_command(
     OUTPUT ${stamp}
-    COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DDIR=${dir} -DALLOWED=${allowed}
+    COMMAND ${CMAKE_COMMAND} -DDIR=${dir} -DALLOWED=${allowed}
             -P ${PROJECT_SOURCE_DIR}/cmake/check_includes.cmake
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
     DEPENDS ${sources} ${PROJECT_SOURCE_DIR}/cmake/check_includes.cmake

@@ -1,13 +1,11 @@
 #include "ui/Unit1.h"
 
 #include <array>
-#include <variant>
 
 #include "game/computer_turn.h"
 #include "game/new_game.h"
 #include "game/orders.h"
 #include "ui/layout.h"
-#include "ui/pictures/pictures.h"
 
 TForm1* Form1 = nullptr;
 TankRecord tankRecords[6];
@@ -29,164 +27,12 @@ std::string tankFileName(std::int32_t n, bool highlighted) {
          (highlighted ? "вд" : "") + ".bmp";
 }
 
-namespace {
-
-std::span<const unsigned char> builtInPicture(layout::BuiltIn picture) {
-  using layout::BuiltIn;
-  switch (picture) {
-    case BuiltIn::Board:
-      return pictures::board();
-    case BuiltIn::Tank1:
-      return pictures::tank(1);
-    case BuiltIn::Tank2:
-      return pictures::tank(2);
-    case BuiltIn::Tank3:
-      return pictures::tank(3);
-    case BuiltIn::Tank4:
-      return pictures::tank(4);
-    case BuiltIn::Tank5:
-      return pictures::tank(5);
-    case BuiltIn::Tank6:
-      return pictures::tank(6);
-    case BuiltIn::Arrows:
-      return pictures::arrows();
-    case BuiltIn::GlyphUp:
-      return pictures::glyph(0);
-    case BuiltIn::GlyphLeft:
-      return pictures::glyph(1);
-    case BuiltIn::GlyphRight:
-      return pictures::glyph(2);
-    case BuiltIn::GlyphDown:
-      return pictures::glyph(3);
-    case BuiltIn::None:
-      break;
-  }
-  return {};
-}
-
-// Builds one component of a layout row on the form and binds its handlers.
-class Builder {
- public:
-  Builder(TForm1& form, const layout::Row& row) : form_(form), row_(row) {}
-
-  void operator()(vcl::TImage* TForm1::*member) {
-    auto* image = new vcl::TImage(&form_);
-    form_.*member = image;
-    place(*image);
-    image->SetTransparent(row_.transparent);
-    image->SetStretch(row_.stretch);
-    if (row_.picture != layout::BuiltIn::None) {
-      image->Picture()->LoadFromBytes(builtInPicture(row_.picture));
-    }
-  }
-
-  void operator()(vcl::TSpeedButton* TForm1::*member) {
-    auto* button = new vcl::TSpeedButton(&form_);
-    form_.*member = button;
-    place(*button);
-    button->SetNumGlyphs(row_.numGlyphs);
-    button->Glyph()->LoadFromBytes(builtInPicture(row_.picture));
-  }
-
-  void operator()(vcl::TEdit* TForm1::*member) {
-    auto* edit = new vcl::TEdit(&form_);
-    form_.*member = edit;
-    place(*edit);
-    edit->SetText(row_.text);
-  }
-
-  void operator()(vcl::TLabeledEdit* TForm1::*member) {
-    auto* edit = new vcl::TLabeledEdit(&form_);
-    form_.*member = edit;
-    place(*edit);
-    edit->SetLabel(row_.text, row_.labelWidth);
-  }
-
-  void operator()(vcl::TButton* TForm1::*member) {
-    auto* button = new vcl::TButton(&form_);
-    form_.*member = button;
-    place(*button);
-    button->SetCaption(row_.text);
-  }
-
-  void operator()(vcl::TMainMenu* TForm1::*member) {
-    form_.*member = new vcl::TMainMenu(&form_);
-    (form_.*member)->SetName(row_.name);
-  }
-
-  void operator()(vcl::TPopupMenu* TForm1::*member) {
-    form_.*member = new vcl::TPopupMenu(&form_);
-    (form_.*member)->SetName(row_.name);
-  }
-
-  void operator()(vcl::TMenuItem* TForm1::*member) {
-    auto* item = new vcl::TMenuItem(&form_);
-    form_.*member = item;
-    item->SetName(row_.name);
-    item->SetCaption(row_.text);
-    if (row_.onClick) item->OnClick = click();
-    std::visit(
-        [&](auto parent) {
-          if constexpr (!std::is_same_v<decltype(parent), std::monostate>) {
-            (form_.*parent)->Add(item);
-          }
-        },
-        row_.parent);
-  }
-
-  void operator()(vcl::TTimer* TForm1::*member) {
-    auto* timer = new vcl::TTimer(&form_);
-    form_.*member = timer;
-    timer->SetName(row_.name);
-    timer->SetInterval(row_.interval);
-    timer->OnTimer = click();
-    timer->SetEnabled(true);
-  }
-
- private:
-  void place(vcl::TControl& control) {
-    control.SetName(row_.name);
-    control.SetBounds(row_.left, row_.top, row_.width, row_.height);
-    if (row_.onClick) control.OnClick = click();
-    if (row_.onMouseMove) {
-      control.OnMouseMove = [&form = form_, handler = row_.onMouseMove](
-                                vcl::TObject* sender, vcl::TShiftState shift, int x, int y) {
-        (form.*handler)(sender, shift, x, y);
-      };
-    }
-  }
-
-  vcl::TNotifyEvent click() const {
-    return
-        [&form = form_, handler = row_.onClick](vcl::TObject* sender) { (form.*handler)(sender); };
-  }
-
-  TForm1& form_;
-  const layout::Row& row_;
-};
-
-}  // namespace
-
 TForm1::TForm1(vcl::TComponent* Owner) : vcl::TForm(Owner) {
-  buildFromLayout();
+  layout::Build(*this);
   N11Click(N11);
 }
 
 TForm1::~TForm1() = default;
-
-void TForm1::buildFromLayout() {
-  const layout::Window& w = layout::window();
-  SetCaption(w.caption);
-  SetBorderStyle(vcl::bsSingle);
-  SetBorderIconsNone();
-  SetColorBtnFace();
-  SetFontMsSansSerif8();
-  SetClientSize(w.clientWidth, w.clientHeight);
-  SetPosition(w.left, w.top);
-  for (const layout::Row& row : layout::rows()) std::visit(Builder(*this, row), row.member);
-  SetMenu(MainMenu1);
-  SetPopupMenu(PopupMenu1);
-}
 
 vcl::TImage* TForm1::tankImage(std::int32_t n) const {
   const std::array<vcl::TImage*, 6> images = {Image2, Image3, Image4, Image5, Image6, Image7};

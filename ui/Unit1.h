@@ -110,7 +110,6 @@ class TForm1 : public vcl::TForm {
   vcl::TImage* tankImage(std::int32_t n) const;
 
  private:
-  void buildFromLayout();
   void placeTankPictures();
   void applyOrder(void (*order)(game::MatchState&));
   void clickTank(std::int32_t n);

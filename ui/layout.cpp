@@ -1,38 +1,42 @@
 #include "ui/layout.h"
 
+#include <variant>
+
+#include "ui/pictures/embedded.h"
+
 namespace layout {
 namespace {
 
 using F = TForm1;
-using B = BuiltIn;
+namespace P = pictures::embedded;
 
 // clang-format off
 const Row table[] = {
   // Pictures and speed buttons: each lies above the ones before it, all below the fields.
   {.name = "Image1", .member = &F::Image1, .left = 0, .top = 0, .width = 450, .height = 450,
-   .picture = B::Board, .transparent = true, .onMouseMove = &F::Image1MouseMove},
+   .picture = P::board_bmp, .transparent = true, .onMouseMove = &F::Image1MouseMove},
   {.name = "Image2", .member = &F::Image2, .left = 60, .top = 360, .width = 30, .height = 33,
-   .picture = B::Tank1, .onClick = &F::Image2Click, .onMouseMove = &F::Image2MouseMove},
+   .picture = P::tank1_bmp, .onClick = &F::Image2Click, .onMouseMove = &F::Image2MouseMove},
   {.name = "Image3", .member = &F::Image3, .left = 210, .top = 360, .width = 30, .height = 30,
-   .picture = B::Tank2, .onClick = &F::Image3Click, .onMouseMove = &F::Image3MouseMove},
+   .picture = P::tank2_bmp, .onClick = &F::Image3Click, .onMouseMove = &F::Image3MouseMove},
   {.name = "Image4", .member = &F::Image4, .left = 360, .top = 360, .width = 30, .height = 30,
-   .picture = B::Tank3, .onClick = &F::Image4Click, .onMouseMove = &F::Image4MouseMove},
+   .picture = P::tank3_bmp, .onClick = &F::Image4Click, .onMouseMove = &F::Image4MouseMove},
   {.name = "Image5", .member = &F::Image5, .left = 60, .top = 60, .width = 30, .height = 30,
-   .picture = B::Tank4, .onClick = &F::Image5Click, .onMouseMove = &F::Image5MouseMove},
+   .picture = P::tank4_bmp, .onClick = &F::Image5Click, .onMouseMove = &F::Image5MouseMove},
   {.name = "Image6", .member = &F::Image6, .left = 210, .top = 60, .width = 30, .height = 30,
-   .picture = B::Tank5, .onClick = &F::Image6Click, .onMouseMove = &F::Image6MouseMove},
+   .picture = P::tank5_bmp, .onClick = &F::Image6Click, .onMouseMove = &F::Image6MouseMove},
   {.name = "Image7", .member = &F::Image7, .left = 360, .top = 60, .width = 30, .height = 30,
-   .picture = B::Tank6, .onClick = &F::Image7Click, .onMouseMove = &F::Image7MouseMove},
+   .picture = P::tank6_bmp, .onClick = &F::Image7Click, .onMouseMove = &F::Image7MouseMove},
   {.name = "SpeedButton1", .member = &F::SpeedButton1, .left = 552, .top = 232, .width = 30, .height = 30,
-   .picture = B::GlyphUp, .numGlyphs = 4, .onClick = &F::SpeedButton1Click},
+   .picture = P::glyph_up_bmp, .numGlyphs = 4, .onClick = &F::SpeedButton1Click},
   {.name = "SpeedButton2", .member = &F::SpeedButton2, .left = 520, .top = 264, .width = 30, .height = 30,
-   .picture = B::GlyphLeft, .numGlyphs = 4, .onClick = &F::SpeedButton2Click},
+   .picture = P::glyph_left_bmp, .numGlyphs = 4, .onClick = &F::SpeedButton2Click},
   {.name = "SpeedButton3", .member = &F::SpeedButton3, .left = 584, .top = 264, .width = 30, .height = 30,
-   .picture = B::GlyphRight, .numGlyphs = 4, .onClick = &F::SpeedButton3Click},
+   .picture = P::glyph_right_bmp, .numGlyphs = 4, .onClick = &F::SpeedButton3Click},
   {.name = "SpeedButton4", .member = &F::SpeedButton4, .left = 552, .top = 296, .width = 30, .height = 30,
-   .picture = B::GlyphDown, .numGlyphs = 4, .onClick = &F::SpeedButton4Click},
+   .picture = P::glyph_down_bmp, .numGlyphs = 4, .onClick = &F::SpeedButton4Click},
   {.name = "Image8", .member = &F::Image8, .left = 512, .top = 8, .width = 33, .height = 33,
-   .picture = B::Arrows, .stretch = true, .onMouseMove = &F::Image8MouseMove},
+   .picture = P::arrows_bmp, .stretch = true, .onMouseMove = &F::Image8MouseMove},
 
   // Fields and buttons, in tab order.
   {.name = "Edit1", .member = &F::Edit1, .left = 464, .top = 296, .width = 41, .height = 21},
@@ -86,6 +90,105 @@ const Row table[] = {
 
 // clang-format on
 
+// Builds one component of a layout row on the form and binds its handlers.
+class Builder {
+ public:
+  Builder(TForm1& form, const Row& row) : form_(form), row_(row) {}
+
+  void operator()(vcl::TImage* TForm1::*member) {
+    auto* image = new vcl::TImage(&form_);
+    form_.*member = image;
+    place(*image);
+    image->SetTransparent(row_.transparent);
+    image->SetStretch(row_.stretch);
+    if (row_.picture) image->Picture()->LoadFromBytes(row_.picture());
+  }
+
+  void operator()(vcl::TSpeedButton* TForm1::*member) {
+    auto* button = new vcl::TSpeedButton(&form_);
+    form_.*member = button;
+    place(*button);
+    button->SetNumGlyphs(row_.numGlyphs);
+    button->Glyph()->LoadFromBytes(row_.picture());
+  }
+
+  void operator()(vcl::TEdit* TForm1::*member) {
+    auto* edit = new vcl::TEdit(&form_);
+    form_.*member = edit;
+    place(*edit);
+    edit->SetText(row_.text);
+  }
+
+  void operator()(vcl::TLabeledEdit* TForm1::*member) {
+    auto* edit = new vcl::TLabeledEdit(&form_);
+    form_.*member = edit;
+    place(*edit);
+    edit->SetLabel(row_.text, row_.labelWidth);
+  }
+
+  void operator()(vcl::TButton* TForm1::*member) {
+    auto* button = new vcl::TButton(&form_);
+    form_.*member = button;
+    place(*button);
+    button->SetCaption(row_.text);
+  }
+
+  void operator()(vcl::TMainMenu* TForm1::*member) {
+    form_.*member = new vcl::TMainMenu(&form_);
+    (form_.*member)->SetName(row_.name);
+  }
+
+  void operator()(vcl::TPopupMenu* TForm1::*member) {
+    form_.*member = new vcl::TPopupMenu(&form_);
+    (form_.*member)->SetName(row_.name);
+  }
+
+  void operator()(vcl::TMenuItem* TForm1::*member) {
+    auto* item = new vcl::TMenuItem(&form_);
+    form_.*member = item;
+    item->SetName(row_.name);
+    item->SetCaption(row_.text);
+    if (row_.onClick) item->OnClick = click();
+    std::visit(
+        [&](auto parent) {
+          if constexpr (!std::is_same_v<decltype(parent), std::monostate>) {
+            (form_.*parent)->Add(item);
+          }
+        },
+        row_.parent);
+  }
+
+  void operator()(vcl::TTimer* TForm1::*member) {
+    auto* timer = new vcl::TTimer(&form_);
+    form_.*member = timer;
+    timer->SetName(row_.name);
+    timer->SetInterval(row_.interval);
+    timer->OnTimer = click();
+    timer->SetEnabled(true);
+  }
+
+ private:
+  void place(vcl::TControl& control) {
+    control.SetName(row_.name);
+    control.SetBounds(row_.left, row_.top, row_.width, row_.height);
+    if (row_.onClick) control.OnClick = click();
+    if (row_.onMouseMove) {
+      control.OnMouseMove = [&form = form_, handler = row_.onMouseMove](
+                                vcl::TObject* sender, vcl::TShiftState shift, int x, int y) {
+        (form.*handler)(sender, shift, x, y);
+      };
+    }
+  }
+
+  vcl::TNotifyEvent click() const {
+    return
+        [&form = form_, handler = row_.onClick](vcl::TObject* sender) { (form.*handler)(sender); };
+  }
+
+  TForm1& form_;
+  const Row& row_;
+};
+
 }  // namespace
 
 std::span<const Row> rows() {
@@ -95,6 +198,20 @@ std::span<const Row> rows() {
 const Window& window() {
   static const Window w{"ЖУКЛОНЫ!!!", 660, 527, 139, 183};
   return w;
+}
+
+void Build(TForm1& form) {
+  const Window& w = window();
+  form.SetCaption(w.caption);
+  form.SetBorderStyle(vcl::bsSingle);
+  form.SetBorderIconsNone();
+  form.SetColorBtnFace();
+  form.SetFontMsSansSerif8();
+  form.SetClientSize(w.clientWidth, w.clientHeight);
+  form.SetPosition(w.left, w.top);
+  for (const Row& row : rows()) std::visit(Builder(form, row), row.member);
+  form.SetMenu(form.MainMenu1);
+  form.SetPopupMenu(form.PopupMenu1);
 }
 
 }  // namespace layout

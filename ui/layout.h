@@ -1,6 +1,6 @@
 // The window as data: every component in creation order with its place, size,
-// text, picture and the handlers its events go to. TForm1's constructor walks
-// this table; nothing is bound anywhere else.
+// text, picture and the handlers its events go to, and Build, which makes the
+// window from it. Nothing is bound anywhere else.
 #pragma once
 
 #include <span>
@@ -10,22 +10,8 @@
 
 namespace layout {
 
-enum class BuiltIn {
-  None,
-  Board,
-  Tank1,
-  Tank2,
-  Tank3,
-  Tank4,
-  Tank5,
-  Tank6,
-  Arrows,
-  GlyphUp,
-  GlyphLeft,
-  GlyphRight,
-  GlyphDown
-};
-
+// The complete bytes of a built-in picture's file.
+using Picture = std::span<const unsigned char> (*)();
 using Click = void (TForm1::*)(vcl::TObject*);
 using MouseMove = void (TForm1::*)(vcl::TObject*, vcl::TShiftState, int, int);
 
@@ -48,7 +34,7 @@ struct Row {
   int height = 0;
   const char* text = "";  // edit text, button or menu caption, label of a labelled edit
   int labelWidth = 0;
-  BuiltIn picture = BuiltIn::None;
+  Picture picture = nullptr;
   bool transparent = false;
   bool stretch = false;
   int numGlyphs = 1;
@@ -67,5 +53,9 @@ struct Window {
   int top;
 };
 const Window& window();
+
+// Makes the window on `form` from the table: its frame, then every row's component with
+// its handlers, then the menus.
+void Build(TForm1& form);
 
 }  // namespace layout

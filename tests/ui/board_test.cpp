@@ -2,9 +2,10 @@
 // tank bitmaps in the working directory, and a bitmap that cannot be read is
 // reported while the match goes on.
 #include <QFile>
+#include <array>
 #include <fstream>
 
-#include "ui/pictures/pictures.h"
+#include "ui/pictures/embedded.h"
 #include "window_fixture.h"
 
 namespace {
@@ -14,7 +15,10 @@ using ui_test::shown;
 using ui_test::WindowTest;
 
 QImage builtIn(int n) {
-  const auto bytes = pictures::tank(n);
+  namespace P = pictures::embedded;
+  const std::array tanks = {P::tank1_bmp, P::tank2_bmp, P::tank3_bmp,
+                            P::tank4_bmp, P::tank5_bmp, P::tank6_bmp};
+  const auto bytes = tanks.at(static_cast<std::size_t>(n - 1))();
   return QImage::fromData(bytes.data(), static_cast<int>(bytes.size()), "BMP")
       .convertToFormat(QImage::Format_ARGB32);
 }
