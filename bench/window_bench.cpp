@@ -2,28 +2,15 @@
 // nothing changed (it runs a thousand times a second), the direction-button tick,
 // one board redraw (six bitmap files read from disk) and a whole computer turn.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <QApplication>
-#include <cstring>
-#include <filesystem>
 
+#include "tests/support/tank_bitmaps.h"
 #include "ui/Unit1.h"
 #include "vcl/testing.h"
 #include "vcl/vcl.h"
 
-namespace fs = std::filesystem;
-
 namespace {
-
-const char* const kTankFiles[] = {"жуклонз1.bmp",   "жуклонз2.bmp",   "жуклонз3.bmp",
-                                  "жуклонК1.bmp",   "жуклонК2.bmp",   "жуклонК3.bmp",
-                                  "жуклонз1вд.bmp", "жуклонз2вд.bmp", "жуклонз3вд.bmp",
-                                  "жуклонК1вд.bmp", "жуклонК2вд.bmp", "жуклонК3вд.bmp"};
-
-fs::path u8(const char* name) {
-  return fs::path(std::u8string(name, name + std::strlen(name)));
-}
 
 // A dealt game in a shown window, with its timers stopped so only the benchmark ticks.
 struct Window {
@@ -72,16 +59,11 @@ BENCHMARK(BM_ComputerTurnInWindow)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  const fs::path scratch =
-      fs::temp_directory_path() / ("zhuklony-bench-" + std::to_string(getpid()));
-  fs::create_directories(scratch);
-  for (const char* name : kTankFiles) {
-    fs::copy_file(fs::path(ASSETS_DIR) / u8(name), scratch / u8(name),
-                  fs::copy_options::overwrite_existing);
-  }
-  fs::current_path(scratch);
+  const support::ScratchDir scratch;
+  support::copyTankBitmaps(scratch.path());
   int status = 0;
   {
+    const support::InDirectory inside(scratch.path());
     vcl::TApplication application;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
@@ -91,7 +73,5 @@ int main(int argc, char** argv) {
       benchmark::Shutdown();
     }
   }
-  fs::current_path(fs::temp_directory_path());
-  fs::remove_all(scratch);
   return status;
 }

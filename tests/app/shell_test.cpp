@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "app/shell.h"
-#include "tests/vcl/support.h"
+#include "tests/support/layer_test.h"
 
 namespace {
 

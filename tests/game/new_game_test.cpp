@@ -2,16 +2,14 @@
 
 #include "game/computer_turn.h"
 #include "game/new_game.h"
-#include "scripted_generator.h"
+#include "tests/support/pinned_deal.h"
+#include "tests/support/scripted_generator.h"
 
 using game::MatchState;
 using game::Tank;
 
 TEST(NewGame, DealsTwentyFourDrawsInTableOrder) {
-  // Raw values, so that the modulo is exercised too: positions mod 5, lives and powers mod 4.
-  ScriptedGenerator script({5, 11, 17, 23, 29, 30,  6, 12, 18, 24, 25, 31,  // columns and rows
-                            4, 9,  14, 19, 0,  101,                         // lives
-                            0, 6,  9,  15, 13, 102});                       // powers
+  ScriptedGenerator script(support::pinnedDeal());
   game::ScopedGenerator use(script);
   MatchState s;
   game::NewGame(s);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/orders.h"
-#include "scripted_generator.h"
+#include "tests/support/scripted_generator.h"
 
 using game::MatchState;
 using game::Tank;

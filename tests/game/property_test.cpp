@@ -5,7 +5,7 @@
 #include "game/computer_turn.h"
 #include "game/new_game.h"
 #include "game/orders.h"
-#include "scripted_generator.h"
+#include "tests/support/scripted_generator.h"
 
 using game::MatchState;
 

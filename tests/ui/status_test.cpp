@@ -1,6 +1,6 @@
 // The status timers, the victory message, hover, the aim cursor, computer turns
 // and the debug panel, driven through real Qt events and timer ticks.
-#include "tests/vcl/support.h"
+#include "tests/support/layer_test.h"
 #include "window_fixture.h"
 
 namespace {

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -20,7 +18,10 @@
 #include <vector>
 
 #include "game/random.h"
-#include "tests/game/scripted_generator.h"
+#include "tests/support/layer_test.h"
+#include "tests/support/pinned_deal.h"
+#include "tests/support/scripted_generator.h"
+#include "tests/support/tank_bitmaps.h"
 #include "ui/Unit1.h"
 #include "vcl/testing.h"
 #include "vcl/vcl.h"
@@ -29,54 +30,11 @@ namespace ui_test {
 
 namespace fs = std::filesystem;
 
-inline const char* const kTankFiles[12] = {"жуклонз1.bmp",   "жуклонз2.bmp",   "жуклонз3.bmp",
-                                           "жуклонК1.bmp",   "жуклонК2.bmp",   "жуклонК3.bmp",
-                                           "жуклонз1вд.bmp", "жуклонз2вд.bmp", "жуклонз3вд.bmp",
-                                           "жуклонК1вд.bmp", "жуклонК2вд.bmp", "жуклонК3вд.bmp"};
-
-inline fs::path u8path(const std::string& name) {
-  return fs::path(std::u8string(name.begin(), name.end()));
-}
-
-class ScratchDir {
- public:
-  ScratchDir() {
-    path_ = fs::temp_directory_path() /
-            ("zhuklony-ui-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
-    fs::create_directories(path_);
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  static int& counter() {
-    static int n = 0;
-    return n;
-  }
-  fs::path path_;
-};
-
-inline void copyTankBitmaps(const fs::path& to) {
-  for (const char* name : kTankFiles) {
-    fs::copy_file(fs::path(ASSETS_DIR) / u8path(name), to / u8path(name),
-                  fs::copy_options::overwrite_existing);
-  }
-}
-
-// Works in another folder for as long as it lives.
-class InDirectory {
- public:
-  explicit InDirectory(const fs::path& dir) : previous_(fs::current_path()) {
-    fs::current_path(dir);
-  }
-  ~InDirectory() { fs::current_path(previous_); }
-
- private:
-  fs::path previous_;
-};
+using support::copyTankBitmaps;
+using support::InDirectory;
+using support::kTankFiles;
+using support::ScratchDir;
+using support::u8path;
 
 inline QImage fileImage(const std::string& name) {
   return QImage(QString::fromUtf8(name.c_str()), "BMP").convertToFormat(QImage::Format_ARGB32);
@@ -86,13 +44,10 @@ inline QImage shown(vcl::TImage* image) {
   return image->Picture()->Image().convertToFormat(QImage::Format_ARGB32);
 }
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public vcl_test::LayerTest {
  protected:
   void SetUp() override {
-    auto recorder = std::make_unique<vcl::RecordingPresenter>();
-    recorded_ = recorder.get();
-    previousPresenter_ = vcl::setPresenter(std::move(recorder));
-    app_ = std::make_unique<vcl::TApplication>();
+    LayerTest::SetUp();
     vcl::Application->CreateForm(Form1);
     form = Form1;
     form->Show();
@@ -100,17 +55,13 @@ class WindowTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    app_.reset();
+    LayerTest::TearDown();
     Form1 = nullptr;
-    vcl::setPresenter(std::move(previousPresenter_));
   }
 
-  // Deals this game through "Новая игра" (tank n: life, power, radius, column, row):
-  // 1 {1,1,8, 0,11}  2 {2,3,5, 7,13}  3 {3,2,5, 14,10}
-  // 4 {4,4,2, 1,2}   5 {1,2,7, 8,4}   6 {2,3,5, 10,1}
+  // Deals the pinned game through "Новая игра" (tests/support/pinned_deal.h).
   void dealPinnedGame() {
-    ScriptedGenerator script(
-        {5, 11, 17, 23, 29, 30, 6, 12, 18, 24, 25, 31, 4, 9, 14, 19, 0, 101, 0, 6, 9, 15, 13, 102});
+    ScriptedGenerator script(support::pinnedDeal());
     game::ScopedGenerator use(script);
     form->N5->Click();
   }
@@ -128,7 +79,7 @@ class WindowTest : public ::testing::Test {
 
   std::vector<std::string> texts(vcl::RecordingPresenter::Entry::Kind kind) const {
     std::vector<std::string> out;
-    for (const auto& e : recorded_->entries) {
+    for (const auto& e : recorded->entries) {
       if (e.kind == kind) out.push_back(e.text);
     }
     return out;
@@ -137,7 +88,7 @@ class WindowTest : public ::testing::Test {
   std::vector<std::string> messages() const {
     return texts(vcl::RecordingPresenter::Entry::Message);
   }
-  void forgetBoxes() { recorded_->entries.clear(); }
+  void forgetBoxes() { recorded->entries.clear(); }
 
   static void click(vcl::TControl* control, QPoint at = QPoint(5, 5)) {
     QTest::mouseClick(control->widget(), Qt::LeftButton, Qt::NoModifier, at);
@@ -152,11 +103,6 @@ class WindowTest : public ::testing::Test {
   }
 
   TForm1* form = nullptr;
-
- private:
-  std::unique_ptr<vcl::MessagePresenter> previousPresenter_;
-  std::unique_ptr<vcl::TApplication> app_;
-  vcl::RecordingPresenter* recorded_ = nullptr;
 };
 
 }  // namespace ui_test

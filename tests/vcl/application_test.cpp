@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support.h"
+#include "tests/support/layer_test.h"
 
 namespace vcl_test {
 namespace {

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "support.h"
+#include "tests/support/layer_test.h"
 
 namespace vcl_test {
 namespace {

@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "support.h"
+#include "tests/support/layer_test.h"
 
 namespace vcl_test {
 namespace {

@@ -4,7 +4,7 @@
 #include <QMenuBar>
 #include <QTimer>
 
-#include "support.h"
+#include "tests/support/layer_test.h"
 
 namespace vcl_test {
 namespace {

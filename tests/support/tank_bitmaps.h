@@ -1,0 +1,67 @@
+// Scratch folders for runs that read the tank bitmaps: a fresh folder that goes away with
+// its owner, the twelve bitmaps copied into it from assets/, and a scope that works in it.
+#pragma once
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+namespace support {
+
+namespace fs = std::filesystem;
+
+inline const char* const kTankFiles[12] = {"жуклонз1.bmp",   "жуклонз2.bmp",   "жуклонз3.bmp",
+                                           "жуклонК1.bmp",   "жуклонК2.bmp",   "жуклонК3.bmp",
+                                           "жуклонз1вд.bmp", "жуклонз2вд.bmp", "жуклонз3вд.bmp",
+                                           "жуклонК1вд.bmp", "жуклонК2вд.bmp", "жуклонК3вд.bmp"};
+
+inline fs::path u8path(const std::string& name) {
+  return fs::path(std::u8string(name.begin(), name.end()));
+}
+
+class ScratchDir {
+ public:
+  ScratchDir() {
+    path_ = fs::temp_directory_path() /
+            ("zhuklony-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
+    fs::create_directories(path_);
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  static int& counter() {
+    static int n = 0;
+    return n;
+  }
+  fs::path path_;
+};
+
+inline void copyTankBitmaps(const fs::path& to) {
+  for (const char* name : kTankFiles) {
+    fs::copy_file(fs::path(ASSETS_DIR) / u8path(name), to / u8path(name),
+                  fs::copy_options::overwrite_existing);
+  }
+}
+
+// Works in another folder for as long as it lives.
+class InDirectory {
+ public:
+  explicit InDirectory(const fs::path& dir) : previous_(fs::current_path()) {
+    fs::current_path(dir);
+  }
+  ~InDirectory() { fs::current_path(previous_); }
+  InDirectory(const InDirectory&) = delete;
+  InDirectory& operator=(const InDirectory&) = delete;
+
+ private:
+  fs::path previous_;
+};
+
+}  // namespace support
