@@ -50,8 +50,8 @@ void TForm1::RefreshBoard() {
 void TForm1::placeTankPictures() {
   for (std::int32_t n = 1; n <= 6; ++n) {
     const game::Tank& t = match.tank(n);
-    tankImage(n)->SetTop(30 * t.row);
-    tankImage(n)->SetLeft(30 * t.column);
+    tankImage(n)->SetTop(layout::cellSize * t.row);
+    tankImage(n)->SetLeft(layout::cellSize * t.column);
   }
 }
 
@@ -202,8 +202,8 @@ void TForm1::Image7MouseMove(TObject*, TShiftState, int, int) {
 }
 
 void TForm1::Image1MouseMove(TObject*, TShiftState, int X, int Y) {
-  match.hoverColumn = X / 30;  // truncates toward zero, no clamping
-  match.hoverRow = Y / 30;
+  match.hoverColumn = X / layout::cellSize;  // truncates toward zero, no clamping
+  match.hoverRow = Y / layout::cellSize;
   Edit8->SetText(decimal(match.hoverColumn));
   Edit9->SetText(decimal(match.hoverRow));
 }

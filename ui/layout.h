@@ -10,6 +10,10 @@
 
 namespace layout {
 
+// The side of a board cell in pixels: the board is 15 x 15 cells, and a tank picture
+// stands at 30 times its column and row.
+inline constexpr int cellSize = 30;
+
 // The complete bytes of a built-in picture's file.
 using Picture = std::span<const unsigned char> (*)();
 using Click = void (TForm1::*)(vcl::TObject*);

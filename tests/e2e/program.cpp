@@ -6,11 +6,21 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
+#include <string_view>
 
 #include "accessibility.h"
 #include "x_session.h"
 
 namespace e2e {
+
+Rect placeOf(const char* name) {
+  for (const layout::Row& row : layout::rows()) {
+    if (std::string_view(row.name) == name) return {row.left, row.top, row.width, row.height};
+  }
+  throw std::invalid_argument(std::string("no control ") + name + " in the layout");
+}
+
 namespace {
 
 namespace fs = std::filesystem;

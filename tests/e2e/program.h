@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "process.h"
+#include "ui/layout.h"
 
 namespace e2e {
 
@@ -23,35 +24,41 @@ struct Rect {
   int centerY() const { return top + height / 2; }
 };
 
+// A control's place in the client area, as the window's layout table gives it.
+Rect placeOf(const char* name);
+
 // The fields the tests read, at their places in the client area.
 struct Field {
   const char* name;
   Rect rect;
 };
-inline constexpr Field LabeledEdit1{"LabeledEdit1", {472, 40, 65, 21}};
-inline constexpr Field LabeledEdit2{"LabeledEdit2", {472, 72, 65, 21}};
-inline constexpr Field LabeledEdit3{"LabeledEdit3", {472, 112, 65, 21}};
-inline constexpr Field Edit7{"Edit7", {472, 144, 153, 21}};
-inline constexpr Field LabeledEdit4{"LabeledEdit4", {464, 192, 41, 21}};
-inline constexpr Field Edit4{"Edit4", {464, 368, 41, 21}};
-inline constexpr Field Edit5{"Edit5", {464, 392, 41, 21}};
-inline constexpr Field Edit6{"Edit6", {464, 416, 41, 21}};
-inline constexpr Field Edit13{"Edit13", {560, 48, 25, 21}};
+inline Field field(const char* name) {
+  return {name, placeOf(name)};
+}
+inline const Field LabeledEdit1 = field("LabeledEdit1");
+inline const Field LabeledEdit2 = field("LabeledEdit2");
+inline const Field LabeledEdit3 = field("LabeledEdit3");
+inline const Field Edit7 = field("Edit7");
+inline const Field LabeledEdit4 = field("LabeledEdit4");
+inline const Field Edit4 = field("Edit4");
+inline const Field Edit5 = field("Edit5");
+inline const Field Edit6 = field("Edit6");
+inline const Field Edit13 = field("Edit13");
 
 // Controls the tests click or hover.
-inline constexpr Rect kUpButton{552, 232, 30, 30};
-inline constexpr Rect kLeftButton{520, 264, 30, 30};
-inline constexpr Rect kRightButton{584, 264, 30, 30};
-inline constexpr Rect kDownButton{552, 296, 30, 30};
-inline constexpr Rect kImage8{512, 8, 33, 33};
-inline constexpr Rect kButton1{584, 16, 75, 25};
+inline const Rect kUpButton = placeOf("SpeedButton1");
+inline const Rect kLeftButton = placeOf("SpeedButton2");
+inline const Rect kRightButton = placeOf("SpeedButton3");
+inline const Rect kDownButton = placeOf("SpeedButton4");
+inline const Rect kImage8 = placeOf("Image8");
+inline const Rect kButton1 = placeOf("Button1");
 
-inline constexpr int kClientWidth = 660;
-inline constexpr int kClientHeight = 527;
+inline const int kClientWidth = layout::window().clientWidth;
+inline const int kClientHeight = layout::window().clientHeight;
 
 // The cell of a tank on the board, in client coordinates.
 inline Rect cell(int column, int row) {
-  return {30 * column, 30 * row, 30, 30};
+  return {layout::cellSize * column, layout::cellSize * row, layout::cellSize, layout::cellSize};
 }
 
 struct WindowInfo {
