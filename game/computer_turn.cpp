@@ -9,12 +9,11 @@ void ComputerTurn(MatchState& state, const std::function<void()>& afterOrder) {
   const std::int32_t r = randomBelow(3);
   const std::int32_t side = state.sideToMove;
   const std::int32_t own = firstTankOf(side);
-  const std::int32_t enemy = firstTankOf(otherSide(side));
   state.selectedTank = own + r;
 
   // Rows 0 to 7 count as red's half for both sides.
   bool advance = false;
-  for (std::int32_t n = own; n < own + 3; ++n) {
+  for (const std::int32_t n : tanksOf(side)) {
     const std::int32_t row = state.tank(n).row;
     advance = advance || (side == Green ? row > 7 : row < 8);
   }
@@ -27,7 +26,7 @@ void ComputerTurn(MatchState& state, const std::function<void()>& afterOrder) {
     afterOrder();
   }
 
-  for (std::int32_t n = enemy; n < enemy + 3; ++n) {
+  for (const std::int32_t n : tanksOf(otherSide(side))) {
     ClickTank(state, n);
     afterOrder();
   }

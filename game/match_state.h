@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <iosfwd>
+#include <ranges>
 #include <string>
 
 namespace game {
@@ -56,6 +57,11 @@ constexpr std::int32_t sideOf(std::int32_t tank) {
 }
 constexpr std::int32_t firstTankOf(std::int32_t side) {
   return side == Green ? 1 : 4;
+}
+// The numbers of a side's three tanks, in order.
+constexpr auto tanksOf(std::int32_t side) {
+  const std::int32_t first = firstTankOf(side);
+  return std::views::iota(first, first + 3);
 }
 constexpr std::int32_t otherSide(std::int32_t side) {
   return side == Green ? Red : Green;

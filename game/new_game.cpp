@@ -30,8 +30,7 @@ void NewGame(MatchState& state) {
 
 bool SideDefeated(const MatchState& state, std::int32_t side) {
   if (state.gameStarted != 1) return false;
-  const std::int32_t first = firstTankOf(side);
-  for (std::int32_t n = first; n < first + 3; ++n) {
+  for (const std::int32_t n : tanksOf(side)) {
     if (state.tank(n).life > 0) return false;
   }
   return true;

@@ -49,10 +49,9 @@ std::int32_t& coordinate(Tank& t, Axis axis) {
 // pull any of that side's tanks that left the board back by one cell, spend one move.
 void move(MatchState& state, Axis axis, std::int32_t step) {
   if (state.moveCounter < 0) return;
-  const std::int32_t first = firstTankOf(state.sideToMove);
   const std::int32_t k = state.selectedTank;
   if (isTank(k) && sideOf(k) == state.sideToMove) coordinate(state.tank(k), axis) += step;
-  for (std::int32_t n = first; n < first + 3; ++n) {
+  for (const std::int32_t n : tanksOf(state.sideToMove)) {
     std::int32_t& c = coordinate(state.tank(n), axis);
     if (step < 0 && c < 0) c += 1;
     if (step > 0 && c > kBoardCells - 1) c -= 1;

@@ -134,33 +134,35 @@ void TForm1::Image8MouseMove(TObject*, TShiftState, int, int) {
 // ---- Status timers -----------------------------------------------------------
 
 void TForm1::Timer1Timer(TObject*) {
-  Edit1->SetText(decimal(match.selectedTank));
-  Edit2->SetText(decimal(match.moveCounter));
-  Edit3->SetText(decimal(match.spareCounter));
-  Edit4->SetText(decimal(match.selectedLife));
-  Edit5->SetText(decimal(match.selectedPower));
-  Edit6->SetText(decimal(match.selectedRadius));
-  LabeledEdit4->SetText(match.moveCounter == 0 ? "есть" : "нет");
-  Edit7->SetText(match.sideToMove == game::Green ? "Ход: зелёных" : "Ход: красных");
-  for (std::int32_t n = 1; n <= 6; ++n) tankImage(n)->SetVisible(match.tank(n).life > 0);
+  const game::MatchState& m = match;  // the status only reads the match
+  Edit1->SetText(decimal(m.selectedTank));
+  Edit2->SetText(decimal(m.moveCounter));
+  Edit3->SetText(decimal(m.spareCounter));
+  Edit4->SetText(decimal(m.selectedLife));
+  Edit5->SetText(decimal(m.selectedPower));
+  Edit6->SetText(decimal(m.selectedRadius));
+  LabeledEdit4->SetText(m.moveCounter == 0 ? "есть" : "нет");
+  Edit7->SetText(m.sideToMove == game::Green ? "Ход: зелёных" : "Ход: красных");
+  for (std::int32_t n = 1; n <= 6; ++n) tankImage(n)->SetVisible(m.tank(n).life > 0);
   // The timer goes off before each message, so a victory is announced once.
-  if (game::SideDefeated(match, game::Green)) {
+  if (game::SideDefeated(m, game::Green)) {
     Timer1->SetEnabled(false);
     vcl::ShowMessage("Красные выиграли!");
   }
-  if (game::SideDefeated(match, game::Red)) {
+  if (game::SideDefeated(m, game::Red)) {
     Timer1->SetEnabled(false);
     vcl::ShowMessage("Зеленые выиграли!");
   }
 }
 
 void TForm1::Timer2Timer(TObject*) {
+  const game::MatchState& m = match;
   const std::array<vcl::TSpeedButton*, 4> buttons = {SpeedButton1, SpeedButton2, SpeedButton3,
                                                      SpeedButton4};
-  if (match.freeMove == 0) {
-    for (vcl::TSpeedButton* b : buttons) b->SetEnabled(match.moveCounter == 0);
+  if (m.freeMove == 0) {
+    for (vcl::TSpeedButton* b : buttons) b->SetEnabled(m.moveCounter == 0);
   }
-  if (match.freeMove == 1) {
+  if (m.freeMove == 1) {
     for (vcl::TSpeedButton* b : buttons) b->SetEnabled(true);
   }
 }

@@ -1,5 +1,5 @@
-// The main window: its 49 components in declared order, the 30 event handlers,
-// the board redraw and the debug panel's number display. Handlers apply one
+// The main window: its 49 components in declared order (layout::Build makes them), the 30
+// event handlers, the board redraw and the debug panel's number display. Handlers apply one
 // operation of the rules to the window's one match and redraw; timers poll it.
 #pragma once
 

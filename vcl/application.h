@@ -36,7 +36,6 @@ class TApplication : public TComponent {
   // closed. Returns at once if Terminate() came before.
   void Run();
   void Terminate();
-  bool Terminated() const { return terminated_; }
 
   // The error box: a vcl::Exception shows Message(), another std::exception what().
   void ShowException(const std::exception& e);

@@ -24,7 +24,6 @@ class TSpeedButton : public TControl {
   // [3] latched (unused: the buttons are never grouped). The colour of the strip's
   // bottom-left pixel is transparent.
   TPicture* Glyph() { return &glyph_; }
-  int NumGlyphs() const { return numGlyphs_; }
   void SetNumGlyphs(int numGlyphs);
 
  private:

@@ -75,9 +75,6 @@ class TControl::MouseWatcher : public QObject {
   bool pressed_ = false;
 };
 
-TControl::TControl(TForm* Owner)
-    : TControl(Owner, std::make_unique<QWidget>(), Kind::Graphic, ClickSource::Mouse) {}
-
 TControl::TControl(TForm* Owner, std::unique_ptr<QWidget> widget, Kind kind, ClickSource clicks)
     : TComponent(Owner),
       watcher_(std::make_unique<MouseWatcher>(*this, clicks == ClickSource::Mouse)),

@@ -1,6 +1,6 @@
 // TControl: the base of every control on a form, a thin owner of one QWidget on the form's
 // client area. Setters compare with what is shown before they touch Qt, so writing the same
-// value again (as the status timer does a thousand times a second) repaints nothing.
+// value again (as a 1 ms timer may do a thousand times a second) repaints nothing.
 #pragma once
 
 #include <memory>
@@ -18,7 +18,6 @@ class TForm;
 
 class TControl : public TComponent {
  public:
-  explicit TControl(TForm* Owner);  // a bare graphic control
   ~TControl() override;
 
   void SetBounds(int left, int top, int width, int height);

@@ -36,7 +36,6 @@ class TForm : public TComponent {
 
   void SetPosition(int left, int top);  // outer top-left corner, frame included
   void SetBorderStyle(TFormBorderStyle style);
-  TFormBorderStyle BorderStyle() const { return borderStyle_; }
   void SetBorderIconsNone();   // no window menu and no close, minimise or maximise button
   void SetColorBtnFace();      // background in the button-face colour
   void SetFontMsSansSerif8();  // 11 px "MS Sans Serif", or the nearest sans-serif face

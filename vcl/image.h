@@ -49,9 +49,7 @@ class TImage : public TControl {
   explicit TImage(TForm* Owner);
 
   TPicture* Picture() { return &picture_; }
-  bool Transparent() const { return transparent_; }
   void SetTransparent(bool transparent);
-  bool Stretch() const { return stretch_; }
   void SetStretch(bool stretch);
 
  private:

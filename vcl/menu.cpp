@@ -10,7 +10,7 @@
 namespace vcl {
 namespace {
 
-// The window's pop-up menu opens at the pointer. A second right-click right after the one
+// A form's pop-up menu opens at the pointer. A second right-click right after the one
 // that opened it lands on the menu as a context-menu and a double-click event; the menu
 // stays open, as it does for any other right-click on it.
 class PopupQMenu : public QMenu {

@@ -5,7 +5,7 @@
 namespace vcl {
 
 TTimer::TTimer(TComponent* Owner) : TComponent(Owner), timer_(std::make_unique<QTimer>()) {
-  // The status timer runs at 1 ms; a coarse timer would stretch that unevenly.
+  // Intervals go down to 1 ms; a coarse timer would stretch such short ones unevenly.
   timer_->setTimerType(Qt::PreciseTimer);
   QObject::connect(timer_.get(), &QTimer::timeout, [this] { Tick(); });
   Update();
