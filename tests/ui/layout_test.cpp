@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include "window_fixture.h"
 
@@ -104,6 +105,21 @@ TEST_F(WindowTest, ControlsStandWhereTheDesignPutsThem) {
   EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
   EXPECT_FALSE(flags & Qt::WindowSystemMenuHint);
+}
+
+TEST_F(WindowTest, TimersRunFromTheStartAtTheirIntervals) {
+  TForm1 fresh(nullptr);
+  const struct {
+    vcl::TTimer* timer;
+    int interval;
+  } timers[] = {{fresh.Timer1, 1}, {fresh.Timer2, 100}};
+  for (const auto& t : timers) {
+    SCOPED_TRACE(t.timer->Name());
+    EXPECT_EQ(t.timer->Interval(), t.interval);
+    EXPECT_TRUE(t.timer->Enabled());
+    EXPECT_TRUE(t.timer->timer()->isActive());
+    EXPECT_EQ(t.timer->timer()->interval(), t.interval);
+  }
 }
 
 TEST_F(WindowTest, LabelsSitThreePixelsAboveTheirFields) {

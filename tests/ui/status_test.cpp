@@ -34,6 +34,8 @@ TEST_F(WindowTest, StatusFieldsFollowEveryKindOfOrder) {
       {"select tank 4, move down",
        [](TForm1& f) {
          click(f.Image5);
+         // The direction timer enables the buttons again after the pass, within 100 ms.
+         EXPECT_TRUE(QTest::qWaitFor([&f] { return f.SpeedButton4->Enabled(); }));
          click(f.SpeedButton4);
        },
        {"4", "-1", "0", "4", "4", "2", "Ход: красных", "нет"}},
@@ -199,7 +201,19 @@ TEST_F(WindowTest, BoardHoverStoresTheCellUnderThePointer) {
     QPoint at;
     const char* column;
     const char* row;
-  } cases[] = {{{449, 0}, "14", "0"}, {{30, 59}, "1", "1"}, {{29, 29}, "0", "0"}};
+  } cases[] = {
+      {{449, 0}, "14", "0"},
+      {{30, 59}, "1", "1"},
+      {{29, 29}, "0", "0"},
+      // Over the edge and beyond, as a held button reports it: truncated toward zero,
+      // never clamped to the board.
+      {{449, 449}, "14", "14"},
+      {{450, 450}, "15", "15"},
+      {{479, 480}, "15", "16"},
+      {{-1, -29}, "0", "0"},
+      {{-30, -59}, "-1", "-1"},
+      {{-61, 600}, "-2", "20"},
+  };
   for (const auto& c : cases) {
     hover(form->Image1, c.at);
     EXPECT_EQ(form->Edit8->Text(), c.column);
