@@ -16,11 +16,7 @@ int RunApplication(MainForm*& reference) {
     return 1;
   } catch (...) {
     // Anything outside the exception family is reported as a failure with no text.
-    try {
-      throw vcl::Exception("");
-    } catch (const vcl::Exception& failure) {
-      vcl::Application->ShowException(failure);
-    }
+    vcl::Application->ShowException(vcl::Exception(""));
     return 1;
   }
   return 0;

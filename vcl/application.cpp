@@ -13,9 +13,11 @@ namespace vcl {
 
 TApplication* Application = nullptr;
 
-TApplication::TApplication() : TComponent(nullptr) {
+TApplication::TApplication() : TApplication(argc_, argv_) {}
+
+TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
   if (QApplication::instance() == nullptr) {
-    ownedQtApp_ = std::make_unique<QApplication>(argc_, argv_);
+    ownedQtApp_ = std::make_unique<QApplication>(argc, argv);
   }
   // The classic look; where the style is missing Qt keeps its own.
   QApplication::setStyle(QStringLiteral("Windows"));
@@ -55,6 +57,16 @@ void TApplication::SetIcon(std::span<const unsigned char> iconFileBytes) {
   QPixmap pixmap;
   if (pixmap.loadFromData(iconFileBytes.data(), static_cast<uint>(iconFileBytes.size()))) {
     QApplication::setWindowIcon(QIcon(pixmap));
+  }
+}
+
+void TApplication::SetIcon(const char* themeName,
+                           std::span<const unsigned char> fallbackIconFileBytes) {
+  const QIcon themed = QIcon::fromTheme(QString::fromUtf8(themeName));
+  if (themed.isNull()) {
+    SetIcon(fallbackIconFileBytes);
+  } else {
+    QApplication::setWindowIcon(themed);
   }
 }
 

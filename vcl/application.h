@@ -19,6 +19,9 @@ class TForm;
 class TApplication : public TComponent {
  public:
   TApplication();
+  // The program's own command line: Qt takes its options (-platform, -style, ...) out of
+  // argc and argv. Both must outlive the application object.
+  TApplication(int& argc, char** argv);
   ~TApplication() override;
 
   void Initialize() {}
@@ -43,6 +46,9 @@ class TApplication : public TComponent {
   // The application's icon, from the bytes of an ICO or BMP file; bytes that decode to no
   // image leave the icon as it was, as the icon is only decoration.
   void SetIcon(std::span<const unsigned char> iconFileBytes);
+  // The icon named `themeName` in the desktop's icon theme, where one is installed;
+  // otherwise the one from the bytes, as above.
+  void SetIcon(const char* themeName, std::span<const unsigned char> fallbackIconFileBytes);
 
  private:
   void FormCreated(TForm* form);

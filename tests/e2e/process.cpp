@@ -23,17 +23,21 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
   return result;
 }
 
-// The test's environment with the extra entries replacing any of the same name.
+// The test's environment with the extra entries replacing any of the same name; a bare
+// name removes the variable.
 std::vector<std::string> environmentWith(const std::vector<std::string>& extra) {
   std::vector<std::string> result;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry(*e);
     const std::string name = entry.substr(0, entry.find('='));
     bool replaced = false;
-    for (const std::string& x : extra) replaced = replaced || x.starts_with(name + "=");
+    for (const std::string& x : extra)
+      replaced = replaced || x == name || x.starts_with(name + "=");
     if (!replaced) result.push_back(entry);
   }
-  result.insert(result.end(), extra.begin(), extra.end());
+  for (const std::string& x : extra) {
+    if (x.find('=') != std::string::npos) result.push_back(x);
+  }
   return result;
 }
 
@@ -57,7 +61,8 @@ int exitCodeOf(int status) {
 
 }  // namespace
 
-ToolResult runTool(const std::vector<std::string>& argv, std::chrono::milliseconds timeout) {
+ToolResult runTool(const std::vector<std::string>& argv, std::chrono::milliseconds timeout,
+                   const std::vector<std::string>& extraEnvironment) {
   ToolResult result;
   std::array<int, 2> out{};
   std::array<int, 2> err{};
@@ -72,7 +77,7 @@ ToolResult runTool(const std::vector<std::string>& argv, std::chrono::millisecon
   posix_spawn_file_actions_adddup2(actions.get(), out[1], 1);
   posix_spawn_file_actions_adddup2(actions.get(), err[1], 2);
   std::vector<std::string> args = argv;
-  std::vector<std::string> env = environmentWith({});
+  std::vector<std::string> env = environmentWith(extraEnvironment);
   pid_t pid = -1;
   const int spawned = posix_spawnp(&pid, args[0].c_str(), actions.get(), nullptr,
                                    pointers(args).data(), pointers(env).data());

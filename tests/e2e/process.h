@@ -25,9 +25,11 @@ struct ToolResult {
 };
 
 // Runs argv[0] (looked up in PATH) with the test's environment and returns what it
-// printed. A tool still running at the deadline is killed.
+// printed. A tool still running at the deadline is killed. Extra environment entries are
+// "NAME=value", or a bare "NAME" to leave that variable out.
 ToolResult runTool(const std::vector<std::string>& argv,
-                   std::chrono::milliseconds timeout = std::chrono::seconds(10));
+                   std::chrono::milliseconds timeout = std::chrono::seconds(10),
+                   const std::vector<std::string>& extraEnvironment = {});
 
 // A long-lived child. Its output goes to a file (or nowhere); it is killed and reaped
 // when the object goes, unless it has already ended.
@@ -35,7 +37,7 @@ class Child {
  public:
   struct Options {
     std::filesystem::path workingDirectory = {};     // empty: the test's own
-    std::vector<std::string> extraEnvironment = {};  // "NAME=value", on top of the test's
+    std::vector<std::string> extraEnvironment = {};  // as for runTool, on top of the test's
     std::filesystem::path input = {};                // empty: /dev/null
     std::filesystem::path output = {};               // stdout and stderr; empty: /dev/null
     std::filesystem::path errorOutput = {};          // stderr alone; empty: with stdout

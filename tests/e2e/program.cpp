@@ -90,20 +90,28 @@ Program::Program(const Options& options) {
   // The program's working folder holds the bitmaps and nothing else; the test's own
   // files lie beside it.
   scratch_ = pattern;
-  folder_ = scratch_ / "cwd";
-  fs::create_directory(folder_);
-  for (const char* name : kTankBitmaps) {
-    if (std::ranges::find(options.missingBitmaps, name) != options.missingBitmaps.end()) continue;
-    fs::copy_file(u8path(std::string(ASSETS_DIR) + "/" + name), folder_ / u8path(name));
+  scale_ = options.scale;
+  if (options.workingDirectory.empty()) {
+    folder_ = scratch_ / "cwd";
+    fs::create_directory(folder_);
+    for (const char* name : kTankBitmaps) {
+      if (std::ranges::find(options.missingBitmaps, name) != options.missingBitmaps.end()) continue;
+      fs::copy_file(u8path(std::string(ASSETS_DIR) + "/" + name), folder_ / u8path(name));
+    }
+  } else {
+    folder_ = options.workingDirectory;
   }
   std::ofstream(scratch_ / "sentinel") << kSentinel;
 
+  std::vector<std::string> environment = {"QT_QPA_PLATFORM=xcb",
+                                          "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"};
+  environment.insert(environment.end(), options.extraEnvironment.begin(),
+                     options.extraEnvironment.end());
   process_ = std::make_unique<Child>(
-      std::vector<std::string>{ZHUKLONY_PROGRAM},
-      Child::Options{
-          .workingDirectory = folder_,
-          .extraEnvironment = {"QT_QPA_PLATFORM=xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"},
-          .output = scratch_ / "program.log"});
+      options.command.empty() ? std::vector<std::string>{ZHUKLONY_PROGRAM} : options.command,
+      Child::Options{.workingDirectory = folder_,
+                     .extraEnvironment = environment,
+                     .output = scratch_ / "program.log"});
   const bool shown = waitUntil(
       [&] {
         for (const WindowInfo& w : visibleWindows()) {
@@ -120,7 +128,7 @@ Program::Program(const Options& options) {
     return;
   }
   // No window manager: the menu bar takes the top of the window, the client area the rest.
-  clientTop_ = main_.top + main_.height - kClientHeight;
+  clientTop_ = main_.top + main_.height - kClientHeight * scale_;
   started_ = true;
 }
 
@@ -272,7 +280,7 @@ QImage Program::grab(int left, int top, int width, int height) const {
 }
 
 QImage Program::clientShot() const {
-  return grab(main_.left, clientTop_, kClientWidth, kClientHeight);
+  return grab(main_.left, clientTop_, kClientWidth * scale_, kClientHeight * scale_);
 }
 
 QImage Program::windowShot() const {

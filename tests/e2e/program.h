@@ -77,10 +77,16 @@ class Program {
  public:
   struct Options {
     std::vector<std::string> missingBitmaps = {};  // left out of the scratch folder
+    // The command and its folder; empty: the built program, in a fresh folder with the
+    // twelve tank bitmaps.
+    std::vector<std::string> command = {};
+    std::filesystem::path workingDirectory = {};
+    std::vector<std::string> extraEnvironment = {};  // "NAME=value"
+    int scale = 1;  // QT_SCALE_FACTOR it runs with: screen pixels per window pixel
   };
 
-  // Starts the program in a fresh folder with the twelve tank bitmaps and waits for
-  // its window. started() tells whether that worked; why() tells what went wrong.
+  // Starts the program and waits for its window. started() tells whether that worked;
+  // why() tells what went wrong.
   explicit Program(const Options& options);
   Program() : Program(Options{}) {}
   ~Program();  // kills it if it still runs and removes its folders
@@ -114,7 +120,7 @@ class Program {
   // Triple-click, ctrl+a, ctrl+c, and what the clipboard then holds.
   std::string read(const Field& field) const;
 
-  QImage clientShot() const;  // kClientWidth x kClientHeight, RGB32
+  QImage clientShot() const;  // kClientWidth x kClientHeight times the scale, RGB32
   QImage windowShot() const;  // the whole window with its menu bar
 
   // Message boxes open now, by their text; waiting for one returns its text.
@@ -131,8 +137,8 @@ class Program {
   std::optional<int> waitForExit(std::chrono::milliseconds timeout) const;
 
  private:
-  int screenX(int x) const { return main_.left + x; }
-  int screenY(int y) const { return clientTop_ + y; }
+  int screenX(int x) const { return main_.left + x * scale_; }
+  int screenY(int y) const { return clientTop_ + y * scale_; }
   QImage grab(int left, int top, int width, int height) const;
   void syncWithProgram() const;
 
@@ -141,6 +147,7 @@ class Program {
   std::unique_ptr<Child> process_;
   WindowInfo main_;
   int clientTop_ = 0;
+  int scale_ = 1;
   bool started_ = false;
   std::string why_;
 };

@@ -1,5 +1,7 @@
 #include "encode.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <stdexcept>
 
 namespace picgen {
@@ -78,7 +80,88 @@ void putMaskRows(std::vector<std::uint8_t>& out, const Canvas& canvas) {
   }
 }
 
+// PNG numbers are big-endian.
+void putBig32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    out.push_back(static_cast<std::uint8_t>((value >> shift) & 0xFF));
+  }
+}
+
+std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < size; ++i) {
+    crc ^= data[i];
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return crc ^ 0xFFFFFFFFu;
+}
+
+void putChunk(std::vector<std::uint8_t>& out, const char (&type)[5],
+              const std::vector<std::uint8_t>& data) {
+  putBig32(out, static_cast<std::uint32_t>(data.size()));
+  const std::size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  putBig32(out, crc32(out.data() + start, out.size() - start));
+}
+
+// A zlib stream of stored (uncompressed) deflate blocks.
+std::vector<std::uint8_t> zlibStored(const std::vector<std::uint8_t>& raw) {
+  std::vector<std::uint8_t> out = {0x78, 0x01};
+  constexpr std::size_t kBlock = 65535;
+  std::size_t at = 0;
+  do {
+    const std::size_t length = std::min(kBlock, raw.size() - at);
+    out.push_back(at + length == raw.size() ? 1 : 0);  // last block?
+    put16(out, static_cast<std::uint32_t>(length));
+    put16(out, static_cast<std::uint32_t>(~length & 0xFFFF));
+    out.insert(out.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
+               raw.begin() + static_cast<std::ptrdiff_t>(at + length));
+    at += length;
+  } while (at < raw.size());
+  std::uint32_t a = 1;
+  std::uint32_t b = 0;
+  for (const std::uint8_t byte : raw) {
+    a = (a + byte) % 65521;
+    b = (b + a) % 65521;
+  }
+  putBig32(out, (b << 16) | a);
+  return out;
+}
+
 }  // namespace
+
+std::vector<std::uint8_t> encodePng(const Canvas& canvas) {
+  constexpr std::uint8_t kTransparent = 16;
+  std::vector<std::uint8_t> header;
+  putBig32(header, static_cast<std::uint32_t>(canvas.width()));
+  putBig32(header, static_cast<std::uint32_t>(canvas.height()));
+  header.insert(header.end(),
+                {8, 3, 0, 0, 0});  // 8 bits, palette, deflate, no filter, no interlace
+
+  std::vector<std::uint8_t> palette;
+  for (const Rgb& rgb : kPalette) palette.insert(palette.end(), {rgb.r, rgb.g, rgb.b});
+  palette.insert(palette.end(), {0, 0, 0});
+  std::vector<std::uint8_t> alpha(kTransparent, 0xFF);
+  alpha.push_back(0);
+
+  std::vector<std::uint8_t> rows;
+  for (int y = 0; y < canvas.height(); ++y) {
+    rows.push_back(0);  // no filter
+    for (int x = 0; x < canvas.width(); ++x) {
+      const Colour colour = canvas.at(x, y);
+      rows.push_back(colour == Colour::None ? kTransparent : static_cast<std::uint8_t>(colour));
+    }
+  }
+
+  std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  putChunk(out, "IHDR", header);
+  putChunk(out, "PLTE", palette);
+  putChunk(out, "tRNS", alpha);
+  putChunk(out, "IDAT", zlibStored(rows));
+  putChunk(out, "IEND", {});
+  return out;
+}
 
 std::vector<std::uint8_t> encodeBitmap(const Canvas& canvas) {
   const std::uint32_t imageBytes =

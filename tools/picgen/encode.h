@@ -17,4 +17,8 @@ std::vector<std::uint8_t> encodeBitmap(const Canvas& canvas);
 // One image of at most 256 x 256; Colour::None pixels become transparent.
 std::vector<std::uint8_t> encodeIcon(const Canvas& canvas);
 
+// A PNG with a palette of the 16 colours and one transparent entry for Colour::None. Its
+// data is stored without compression: no compressor needed, and the same bytes every time.
+std::vector<std::uint8_t> encodePng(const Canvas& canvas);
+
 }  // namespace picgen

@@ -1,7 +1,9 @@
 // picgen: draws the game's pictures and writes them as 16-colour files.
 //   picgen <window pictures dir> <tank bitmaps dir>
+//   picgen --icons <dir>
 // The first directory gets the pictures compiled into the window, the second the twelve
-// tank bitmaps that lie beside the program.
+// tank bitmaps that lie beside the program. With --icons it writes the icon for desktop
+// icon themes instead, as <size>.png for each size.
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -12,6 +14,7 @@
 
 #include "encode.h"
 #include "tank_bitmaps.h"
+#include "theme_icons.h"
 #include "window_pictures.h"
 
 namespace {
@@ -56,14 +59,26 @@ void writeTankBitmaps(const fs::path& dir) {
   }
 }
 
+void writeThemeIcons(const fs::path& dir) {
+  for (const int size : picgen::themeIconSizes()) {
+    writeFile(dir / (std::to_string(size) + ".png"), picgen::encodePng(picgen::themeIcon(size)));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::cerr << "usage: picgen <window pictures dir> <tank bitmaps dir>\n";
+    std::cerr << "usage: picgen <window pictures dir> <tank bitmaps dir>\n"
+                 "       picgen --icons <dir>\n";
     return 2;
   }
   try {
+    if (std::string(argv[1]) == "--icons") {
+      fs::create_directories(argv[2]);
+      writeThemeIcons(argv[2]);
+      return 0;
+    }
     const fs::path windowDir = argv[1];
     const fs::path tankDir = argv[2];
     fs::create_directories(windowDir);

@@ -1,0 +1,141 @@
+// The command line and the start without a display: the real program's answers, its
+// exit codes, and that it never ends through Qt's abort.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "process.h"
+
+namespace e2e {
+namespace {
+
+const std::string kVersionLine = "zhuklony " ZHUKLONY_VERSION "\n";
+
+// Without these the program looks for no display at all.
+const std::vector<std::string> kNoDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
+                                             "XDG_SESSION_TYPE"};
+
+ToolResult run(const std::vector<std::string>& arguments, std::vector<std::string> environment) {
+  std::vector<std::string> argv = {ZHUKLONY_PROGRAM};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  environment.push_back("QT_QPA_PLATFORM=xcb");
+  return runTool(argv, 10s, environment);
+}
+
+bool oneLine(const std::string& text) {
+  return !text.empty() && text.find('\n') == text.size() - 1;
+}
+
+struct Answer {
+  const char* name;
+  std::vector<std::string> arguments;
+  int exitCode;
+  std::vector<std::string> outHas;  // on standard output
+  std::vector<std::string> outHasNot;
+  std::string err;  // all of standard error
+};
+
+const Answer kAnswers[] = {
+    {"Version", {"--version"}, 0, {kVersionLine}, {}, ""},
+    {"ShortVersion", {"-v"}, 0, {kVersionLine}, {}, ""},
+    {"Help",
+     {"--help"},
+     0,
+     {"Запуск: ", "[параметры]", "ЖУКЛОНЫ!!!", "Параметры:", "--help-all", "-v, --version",
+      "Показать версию и выйти."},
+     {"--platform", "Displays"},
+     ""},
+    {"HelpAll", {"--help-all"}, 0, {"Запуск: ", "--platform <", "--style <", "--reverse"}, {}, ""},
+    {"QtOptionsPassThrough",
+     {"-platform", "offscreen", "-style", "Fusion", "-reverse", "--version"},
+     0,
+     {kVersionLine},
+     {},
+     ""},
+    {"UnknownOption",
+     {"--bogus"},
+     2,
+     {},
+     {"zhuklony"},
+     "zhuklony: Неизвестный параметр «bogus».\n"},
+    {"UnknownSingleDashOption",
+     {"-bogus"},
+     2,
+     {},
+     {"zhuklony"},
+     "zhuklony: Неизвестный параметр «bogus».\n"},
+    {"StrayArgument",
+     {"board.txt"},
+     2,
+     {},
+     {"zhuklony"},
+     "zhuklony: лишний аргумент «board.txt»\n"},
+};
+
+// Each answer with the test's display, and without any: help and version need none.
+class CommandLine : public ::testing::TestWithParam<std::tuple<Answer, bool>> {};
+
+TEST_P(CommandLine, Answers) {
+  const auto& [answer, withDisplay] = GetParam();
+  const ToolResult result =
+      run(answer.arguments, withDisplay ? std::vector<std::string>{} : kNoDisplay);
+  EXPECT_EQ(result.exitCode, answer.exitCode) << result.err;
+  for (const std::string& text : answer.outHas)
+    EXPECT_NE(result.out.find(text), std::string::npos) << text << "\n" << result.out;
+  for (const std::string& text : answer.outHasNot)
+    EXPECT_EQ(result.out.find(text), std::string::npos) << text << "\n" << result.out;
+  EXPECT_EQ(result.err, answer.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, CommandLine,
+                         ::testing::Combine(::testing::ValuesIn(kAnswers), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "WithDisplay" : "WithoutDisplay");
+                         });
+
+// A display number that nothing serves.
+std::string missingX11Display() {
+  for (int n = 200;; ++n) {
+    if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
+        !std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
+      return ":" + std::to_string(n);
+    }
+  }
+}
+
+struct Missing {
+  const char* name;
+  std::vector<std::string> environment;
+  std::string line;
+};
+
+TEST(NoDisplay, OneLineNamingTheDisplayAndExitCodeOne) {
+  const std::string x11 = missingX11Display();
+  const Missing cases[] = {
+      {"DISPLAY unset",
+       {},
+       "zhuklony: не удалось открыть дисплей X11: переменная DISPLAY не задана\n"},
+      {"X11 display nobody serves",
+       {"DISPLAY=" + x11},
+       "zhuklony: не удалось открыть дисплей X11 «" + x11 + "»\n"},
+      {"Wayland display nobody serves",
+       {"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=zhuklony-nowhere"},
+       "zhuklony: не удалось открыть дисплей Wayland «zhuklony-nowhere»\n"},
+  };
+  for (const Missing& missing : cases) {
+    std::vector<std::string> environment = kNoDisplay;
+    environment.insert(environment.end(), missing.environment.begin(), missing.environment.end());
+    std::vector<std::string> argv = {ZHUKLONY_PROGRAM};
+    const ToolResult result = runTool(argv, 10s, environment);
+    EXPECT_EQ(result.exitCode, 1) << missing.name << ": " << result.err;
+    EXPECT_EQ(result.err, missing.line) << missing.name;
+    EXPECT_TRUE(oneLine(result.err)) << missing.name;
+    EXPECT_EQ(result.out, "") << missing.name;
+  }
+}
+
+}  // namespace
+}  // namespace e2e
