@@ -16,4 +16,5 @@ ctest --test-dir build --output-on-failure -L e2e
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZHUKLONY_SANITIZE=ON -DZHUKLONY_WERROR=ON
 cmake --build build-asan -j "$jobs"
-ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE e2e
+# The package is built and checked from the first tree only.
+ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE 'e2e|packaging'

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,12 @@ const Answer kAnswers[] = {
       "Показать версию и выйти."},
      {"--platform", "Displays"},
      ""},
-    {"HelpAll", {"--help-all"}, 0, {"Запуск: ", "--platform <", "--style <", "--reverse"}, {}, ""},
+    {"HelpAll",
+     {"--help-all"},
+     0,
+     {"Запуск: ", "--platform <", "--qwindowgeometry <", "--reverse"},
+     {},
+     ""},
     {"QtOptionsPassThrough",
      {"-platform", "offscreen", "-style", "Fusion", "-reverse", "--version"},
      0,
@@ -73,6 +79,10 @@ const Answer kAnswers[] = {
      {"zhuklony"},
      "zhuklony: лишний аргумент «board.txt»\n"},
 };
+
+void PrintTo(const Answer& answer, std::ostream* out) {
+  *out << answer.name;
+}
 
 // Each answer with the test's display, and without any: help and version need none.
 class CommandLine : public ::testing::TestWithParam<std::tuple<Answer, bool>> {};

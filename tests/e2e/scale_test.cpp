@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "expected.h"
 #include "game/new_game.h"
@@ -13,54 +14,83 @@
 namespace e2e {
 namespace {
 
-// Screen pixels in `area` (window pixels) of a scale-2 shot that are not the pixel of
+// Screen pixels in `area` (window pixels) of a shot at `scale` that are not the pixel of
 // `expected` they enlarge.
-int offTheBlocks(const QImage& shot, const QImage& expected, const Rect& area) {
+int offTheBlocks(const QImage& shot, const QImage& expected, const Rect& area, int scale) {
+  if (shot.width() < scale * (area.left + area.width) ||
+      shot.height() < scale * (area.top + area.height)) {
+    return scale * scale * area.width * area.height;
+  }
   int count = 0;
-  for (int y = 2 * area.top; y < 2 * (area.top + area.height); ++y) {
-    for (int x = 2 * area.left; x < 2 * (area.left + area.width); ++x) {
-      count += shot.pixel(x, y) != expected.pixel(x / 2 - area.left, y / 2 - area.top) ? 1 : 0;
+  for (int y = scale * area.top; y < scale * (area.top + area.height); ++y) {
+    for (int x = scale * area.left; x < scale * (area.left + area.width); ++x) {
+      count += shot.pixel(x, y) != expected.pixel(x / scale - area.left, y / scale - area.top);
     }
   }
   return count;
 }
 
+bool hasBlack(const QImage& image) {
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (image.pixel(x, y) == qRgb(0, 0, 0)) return true;
+    }
+  }
+  return false;
+}
+
+// Deals the first game and returns the client area once the board shows it and the
+// direction buttons have followed (their timer ticks every 100 ms).
+QImage dealtShot(const Program& program, int scale) {
+  Replay replay;
+  if (!program.choose(PopupItem::NewGame)) return {};
+  game::NewGame(replay.match);
+  QImage shot;
+  int differing = -1;
+  waitUntil(
+      [&] {
+        shot = program.clientShot();
+        const QImage board = expectedBoard(replay.match, shot.pixel(455 * scale, 500 * scale));
+        differing = offTheBlocks(shot, board, {0, 0, kBoardSize, kBoardSize}, scale);
+        return differing == 0;
+      },
+      5s, 50ms);
+  EXPECT_EQ(differing, 0) << "at scale " << scale << " the board is not the dealt one, in sharp "
+                          << scale << " x " << scale << " blocks\n"
+                          << replay.match;
+  std::this_thread::sleep_for(300ms);
+  return program.clientShot();
+}
+
 TEST(ScaleTwo, WindowTwiceTheSizeWithSharpPictures) {
-  const Program normal;
-  ASSERT_TRUE(normal.started()) << normal.why();
-  const QImage normalShot = normal.clientShot();
-  ASSERT_TRUE(normal.choose(PopupItem::Exit));
-  ASSERT_EQ(normal.waitForExit(5s), 0);
+  QImage normalShot;
+  int normalHeight = 0;
+  {
+    const Program normal;
+    ASSERT_TRUE(normal.started()) << normal.why();
+    normalHeight = normal.mainWindow().height;
+    normalShot = dealtShot(normal, 1);
+    ASSERT_TRUE(normal.choose(PopupItem::Exit));
+    ASSERT_EQ(normal.waitForExit(5s), 0);
+  }
 
   const Program program(Program::Options{.extraEnvironment = {"QT_SCALE_FACTOR=2"}, .scale = 2});
   ASSERT_TRUE(program.started()) << program.why();
   EXPECT_EQ(program.mainWindow().width, 2 * kClientWidth);
-  EXPECT_EQ(program.mainWindow().height, 2 * normal.mainWindow().height);
+  EXPECT_EQ(program.mainWindow().height, 2 * normalHeight);
+  const QImage shot = dealtShot(program, 2);
 
-  Replay replay;
-  ASSERT_TRUE(program.choose(PopupItem::NewGame));
-  game::NewGame(replay.match);
-  const QRgb background = normalShot.pixel(455, 500);
-  const QImage board = expectedBoard(replay.match, background);
-  int differing = -1;
-  QImage shot;
-  waitUntil(
-      [&] {
-        shot = program.clientShot();
-        differing = offTheBlocks(shot, board, {0, 0, kBoardSize, kBoardSize});
-        return differing == 0;
-      },
-      5s, 50ms);
-  EXPECT_EQ(differing, 0) << "board and tanks are not sharp 2 x 2 blocks\n" << replay.match;
-
-  // The direction buttons' glyphs and the four-arrow picture, against the same places in
-  // the window at scale 1.
-  for (const Rect& picture : {kImage8, Rect{kUpButton.left + 7, kUpButton.top + 7, 16, 16},
-                              Rect{kLeftButton.left + 7, kLeftButton.top + 7, 16, 16}}) {
-    const QImage normalPicture =
-        normalShot.copy(picture.left, picture.top, picture.width, picture.height);
-    EXPECT_EQ(offTheBlocks(shot, normalPicture, picture), 0)
-        << "at " << picture.left << "," << picture.top;
+  // The direction buttons' glyphs, against the same places in the window at scale 1. (The
+  // four-arrow picture is shrunk into its control, so at scale 2 it is shrunk less: no
+  // whole-pixel enlargement of the small one.)
+  for (const Rect& glyph : {Rect{kUpButton.left + 7, kUpButton.top + 7, 16, 16},
+                            Rect{kLeftButton.left + 7, kLeftButton.top + 7, 16, 16},
+                            Rect{kRightButton.left + 7, kRightButton.top + 7, 16, 16},
+                            Rect{kDownButton.left + 7, kDownButton.top + 7, 16, 16}}) {
+    const QImage normalGlyph = normalShot.copy(glyph.left, glyph.top, 16, 16);
+    ASSERT_TRUE(hasBlack(normalGlyph)) << "no arrow at " << glyph.left << "," << glyph.top;
+    EXPECT_EQ(offTheBlocks(shot, normalGlyph, glyph, 2), 0)
+        << "glyph at " << glyph.left << "," << glyph.top;
   }
   std::filesystem::create_directories(SCREENSHOT_DIR);
   program.windowShot().save(SCREENSHOT_DIR "/scale-2.png");

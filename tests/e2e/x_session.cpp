@@ -72,9 +72,10 @@ bool XSession::startDisplay() {
   // no other run can take the same number between our choice and its start.
   const std::filesystem::path numberFile = runtime_ / "xvfb.display";
   try {
+    // Room for the window at its place at scale 2, which ends near (1600, 1460).
     xvfb_ = std::make_unique<Child>(
         std::vector<std::string>{"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
-                                 "1280x1024x24"},
+                                 "1920x1600x24"},
         Child::Options{.output = numberFile, .errorOutput = runtime_ / "xvfb.log"});
   } catch (const std::exception& e) {
     problemText() = std::string(e.what()) + " (is xvfb installed?)";
