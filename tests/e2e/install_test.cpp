@@ -65,7 +65,21 @@ struct Installed {
 struct InstallWay {
   const char* name;
   Installed (*install)(const fs::path& scratch);
+  // Whether the desktop's data folders include the installed icons: then the window takes
+  // its icon from the theme (which has it at several sizes), else the built-in 32 x 32 one.
+  bool iconThemeSeesIt;
 };
+
+// The sizes of the icon the window gives the window manager.
+std::string windowIconSizes(const Program& program) {
+  const ToolResult property = runTool({"xprop", "-id", program.mainWindow().id, "_NET_WM_ICON"});
+  std::string sizes;
+  for (std::size_t at = property.out.find("Icon ("); at != std::string::npos;
+       at = property.out.find("Icon (", at + 1)) {
+    sizes += property.out.substr(at + 6, property.out.find(')', at) - at - 6) + ";";
+  }
+  return sizes;
+}
 
 Installed fromPackage(const fs::path& scratch) {
   const ToolResult unpacked =
@@ -115,9 +129,19 @@ TEST_P(InstalledGame, StartsFromItsMenuEntryAndDealsAGame) {
   }
   EXPECT_EQ(bitmaps, 12);
 
+  const std::string dataDirs = GetParam().iconThemeSeesIt
+                                   ? "XDG_DATA_DIRS=" + share.string() + ":/usr/share"
+                                   : "XDG_DATA_DIRS";
   const Program program(Program::Options{.command = {under(installed.root, exec).string()},
-                                         .workingDirectory = under(installed.root, path)});
+                                         .workingDirectory = under(installed.root, path),
+                                         .extraEnvironment = {dataDirs}});
   ASSERT_TRUE(program.started()) << program.why();
+  const std::string iconSizes = windowIconSizes(program);
+  if (GetParam().iconThemeSeesIt) {
+    EXPECT_NE(iconSizes.find("64 x 64;"), std::string::npos) << iconSizes;
+  } else {
+    EXPECT_EQ(iconSizes, "32 x 32;");
+  }
   Replay replay;
   ASSERT_TRUE(program.choose(PopupItem::NewGame));
   game::NewGame(replay.match);
@@ -144,8 +168,8 @@ TEST_P(InstalledGame, StartsFromItsMenuEntryAndDealsAGame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, InstalledGame,
-                         ::testing::Values(InstallWay{"package", fromPackage},
-                                           InstallWay{"prefix", withCmakeInstall}),
+                         ::testing::Values(InstallWay{"package", fromPackage, true},
+                                           InstallWay{"prefix", withCmakeInstall, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
