@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "expected.h"
 #include "game/new_game.h"
@@ -72,14 +71,18 @@ void xdotool(std::vector<std::string> arguments) {
   runTool(arguments, 10s);
 }
 
-void chooseFromPopup(const QPoint& client, int downs) {
+// The menu is drawn by the compositor's client like the window, with no X window of its
+// own to wait for: the screen changing after the right-click shows it is open.
+bool chooseFromPopup(const QPoint& client, int downs) {
+  const QImage before = grabScreen();
   xdotool({"mousemove", std::to_string(client.x() + 560), std::to_string(client.y() + 480), "click",
            "3"});
-  std::this_thread::sleep_for(500ms);  // no X window to wait for: the menu is weston's
+  if (!waitUntil([&] { return grabScreen() != before; }, 5s, 100ms)) return false;
   std::vector<std::string> keys = {"key", "--delay", "50"};
   for (int i = 0; i < downs; ++i) keys.push_back("Down");
   keys.push_back("Return");
   xdotool(keys);
+  return true;
 }
 
 TEST(Wayland, DealsAndEndsThroughExit) {
@@ -121,7 +124,7 @@ TEST(Wayland, DealsAndEndsThroughExit) {
   const QPoint client = found->client;
 
   Replay replay;
-  chooseFromPopup(client, 2);  // "ХОД!", "Новая игра"
+  ASSERT_TRUE(chooseFromPopup(client, 2)) << "no pop-up menu";  // "ХОД!", "Новая игра"
   game::NewGame(replay.match);
   const QImage expected = expectedBoard(replay.match, found->background);
   int differing = -1;
@@ -134,7 +137,7 @@ TEST(Wayland, DealsAndEndsThroughExit) {
       5s, 100ms);
   EXPECT_EQ(differing, 0) << "the dealt tanks are not on their cells\n" << replay.match;
 
-  chooseFromPopup(client, 3);  // "Выход"
+  ASSERT_TRUE(chooseFromPopup(client, 3)) << "no pop-up menu";  // "Выход"
   const std::optional<int> code = program.waitForExit(5s);
   ASSERT_TRUE(code.has_value()) << "still running after \"Выход\"";
   EXPECT_EQ(*code, 0);
