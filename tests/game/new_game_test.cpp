@@ -113,6 +113,8 @@ TEST(SideDefeated, NeedsAStartedGameAndEveryTankOfTheSideDown) {
       {1, {1, 2, 3, 0, 1, -1}, false, false},  // one red still alive
       {1, {0, -4, 0, 2, 2, 2}, true, false},   // green down, red alive
       {1, {0, 0, 0, 0, 0, 0}, true, true},     // both down
+      {1, {0, -1, 1, 0, 0, 0}, false, true},   // only tank 3 alive
+      {1, {0, 0, 0, -2, 0, 2}, true, false},   // only tank 6 alive
   };
   for (const Case& c : cases) {
     MatchState s;

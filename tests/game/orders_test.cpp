@@ -6,6 +6,14 @@
 using game::MatchState;
 using game::Tank;
 
+namespace game {
+// Failures name a tank's numbers rather than its bytes.
+void PrintTo(const Tank& t, std::ostream* out) {
+  *out << "{life " << t.life << ", power " << t.power << ", radius " << t.radius << ", at "
+       << t.column << ',' << t.row << '}';
+}
+}  // namespace game
+
 TEST(InRange, StraightLineDistanceWithInclusiveBound) {
   struct Case {
     int sc, sr, tc, tr, radius;
@@ -185,24 +193,36 @@ TEST(Moves, BudgetCountsDownFromWhatTheTurnHas) {
 }
 
 TEST(Moves, EdgesHoldForAllThreeTanksOfTheSideAndTheMoveIsStillSpent) {
+  // Tank 1 moves; tank 3 of the same side rests on the edge the move heads for and must
+  // stay there, whether tank 1 reaches that edge too or stops short of it.
   struct Case {
     const char* name;
     void (*order)(MatchState&);
     Tank start;
     Tank end;
+    std::int32_t restColumn;
+    std::int32_t restRow;
   };
   const Case cases[] = {
-      {"up at row 0", game::MoveUp, {1, 1, 8, 3, 0}, {1, 1, 8, 3, 0}},
-      {"down at row 14", game::MoveDown, {1, 1, 8, 3, 14}, {1, 1, 8, 3, 14}},
-      {"left at column 0", game::MoveLeft, {1, 1, 8, 0, 5}, {1, 1, 8, 0, 5}},
-      {"right at column 14", game::MoveRight, {1, 1, 8, 14, 5}, {1, 1, 8, 14, 5}},
+      {"up at row 0", game::MoveUp, {1, 1, 8, 3, 0}, {1, 1, 8, 3, 0}, 12, 0},
+      {"down at row 14", game::MoveDown, {1, 1, 8, 3, 14}, {1, 1, 8, 3, 14}, 12, 14},
+      {"left at column 0", game::MoveLeft, {1, 1, 8, 0, 5}, {1, 1, 8, 0, 5}, 0, 9},
+      {"right at column 14", game::MoveRight, {1, 1, 8, 14, 5}, {1, 1, 8, 14, 5}, 14, 9},
+      {"up beside row 0", game::MoveUp, {1, 1, 8, 3, 5}, {1, 1, 8, 3, 4}, 12, 0},
+      {"down beside row 14", game::MoveDown, {1, 1, 8, 3, 5}, {1, 1, 8, 3, 6}, 12, 14},
+      {"left beside column 0", game::MoveLeft, {1, 1, 8, 3, 5}, {1, 1, 8, 2, 5}, 0, 9},
+      {"right beside column 14", game::MoveRight, {1, 1, 8, 3, 5}, {1, 1, 8, 4, 5}, 14, 9},
   };
   for (const Case& c : cases) {
     MatchState s = board();
     s.tank(1) = c.start;
+    s.tank(3).column = c.restColumn;
+    s.tank(3).row = c.restRow;
+    const Tank resting = s.tank(3);
     game::ClickTank(s, 1);
     c.order(s);
     EXPECT_EQ(s.tank(1), c.end) << c.name;
+    EXPECT_EQ(s.tank(3), resting) << c.name;
     EXPECT_EQ(s.moveCounter, -1) << c.name;
   }
   // A tank of the side that is off the board is pulled back by the next move,
