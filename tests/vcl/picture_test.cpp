@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/support/layer_test.h"
 
@@ -51,6 +53,76 @@ QImage Tank() {
   return image;
 }
 
+// A run-length-compressed bitmap built byte by byte, as Qt cannot write one.
+std::vector<unsigned char> RunLengthBitmap(int bitCount, int width, int height,
+                                           const std::vector<QRgb>& colours,
+                                           const std::vector<unsigned char>& runs) {
+  std::vector<unsigned char> bytes;
+  auto put = [&](std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
+  };
+  const auto pixelsAt = static_cast<std::uint32_t>(14 + 40 + 4 * colours.size());
+  put('B' | 'M' << 8, 2);
+  put(pixelsAt + static_cast<std::uint32_t>(runs.size()), 4);
+  put(0, 4);
+  put(pixelsAt, 4);
+  put(40, 4);
+  put(static_cast<std::uint32_t>(width), 4);
+  put(static_cast<std::uint32_t>(height), 4);
+  put(1, 2);
+  put(static_cast<std::uint32_t>(bitCount), 2);
+  put(bitCount == 8 ? 1 : 2, 4);  // BI_RLE8 or BI_RLE4
+  put(static_cast<std::uint32_t>(runs.size()), 4);
+  put(2835, 4);
+  put(2835, 4);
+  put(static_cast<std::uint32_t>(colours.size()), 4);
+  put(0, 4);
+  for (const QRgb c : colours) put(static_cast<std::uint32_t>(c) & 0xFFFFFFu, 4);
+  bytes.insert(bytes.end(), runs.begin(), runs.end());
+  return bytes;
+}
+
+// Both 4 x 2 with the same picture, bottom row first: a run, an end of line, then a literal
+// stretch of indices and the end of the bitmap.
+//   top:    lime   red  navy lime
+//   bottom: red    red  lime lime     (RLE8)
+//   bottom: red    lime red  lime     (RLE4, whose runs alternate two indices)
+std::vector<unsigned char> Rle8() {
+  return RunLengthBitmap(8, 4, 2, {navy, red, lime},
+                         {0x02, 0x01, 0x02, 0x02, 0x00, 0x00,              // bottom row
+                          0x00, 0x03, 0x02, 0x01, 0x00, 0x00, 0x01, 0x02,  // top row
+                          0x00, 0x01});
+}
+std::vector<unsigned char> Rle4() {
+  return RunLengthBitmap(4, 4, 2, {navy, red, lime},
+                         {0x04, 0x12, 0x00, 0x00,  // bottom row
+                          0x00, 0x04, 0x21, 0x02,  // top row
+                          0x00, 0x01});
+}
+
+TEST_F(PictureTest, LoadsRunLengthCompressedBitmaps) {
+  const struct {
+    const char* name;
+    std::vector<unsigned char> bytes;
+    QRgb bottom[4];
+  } cases[] = {
+      {"rle8.bmp", Rle8(), {red, red, lime, lime}},
+      {"rle4.bmp", Rle4(), {red, lime, red, lime}},
+  };
+  const QRgb top[4] = {lime, red, navy, lime};
+  for (const auto& c : cases) {
+    Write(c.name, c.bytes);
+    vcl::TPicture picture;
+    ASSERT_NO_THROW(picture.LoadFromFile(c.name)) << c.name;
+    ASSERT_EQ(picture.Width(), 4) << c.name;
+    ASSERT_EQ(picture.Height(), 2) << c.name;
+    for (int x = 0; x < 4; ++x) {
+      EXPECT_EQ(picture.Image().pixel(x, 0), top[x]) << c.name << " top, x " << x;
+      EXPECT_EQ(picture.Image().pixel(x, 1), c.bottom[x]) << c.name << " bottom, x " << x;
+    }
+  }
+}
+
 TEST_F(PictureTest, LoadsFourBitBitmapsByCyrillicNames) {
   const std::vector<unsigned char> bytes = BmpBytes(Tank());
   ASSERT_EQ(bytes.at(28), 4) << "the fixture should be a 16-colour bitmap";
@@ -72,6 +144,11 @@ TEST_F(PictureTest, FailedLoadsReportAndKeepTheOldPicture) {
   std::filesystem::create_directory("каталог.bmp");
   Write("text.bmp", {'n', 'o', ' ', 'b', 'i', 't', 'm', 'a', 'p'});
   Write("cut-in-pixels.bmp", {good.begin(), good.end() - 100});
+  Write("one-byte-short.bmp", {good.begin(), good.end() - 1});  // only the last row's padding
+  const std::vector<unsigned char> rle8 = Rle8();
+  const std::vector<unsigned char> rle4 = Rle4();
+  Write("rle8-one-byte-short.bmp", {rle8.begin(), rle8.end() - 1});
+  Write("rle4-one-byte-short.bmp", {rle4.begin(), rle4.end() - 1});
   Write("cut-in-header.bmp", {good.begin(), good.begin() + 30});
   Write("жуклонк1.bmp", good);  // a lower-case к: not the name looked for below
   Write("picture.png", good);
@@ -87,6 +164,9 @@ TEST_F(PictureTest, FailedLoadsReportAndKeepTheOldPicture) {
       {"каталог.bmp", OpenError, "Cannot open file каталог.bmp"},
       {"text.bmp", InvalidGraphic, "Bitmap image is not valid"},
       {"cut-in-pixels.bmp", InvalidGraphic, "Bitmap image is not valid"},
+      {"one-byte-short.bmp", InvalidGraphic, "Bitmap image is not valid"},
+      {"rle8-one-byte-short.bmp", InvalidGraphic, "Bitmap image is not valid"},
+      {"rle4-one-byte-short.bmp", InvalidGraphic, "Bitmap image is not valid"},
       {"cut-in-header.bmp", InvalidGraphic, "Bitmap image is not valid"},
       {"picture.png", InvalidGraphic, "Unknown picture file extension (.png)"},
   };
