@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QIcon>
 #include <QTimer>
 #include <stdexcept>
 
 #include "app/shell.h"
 #include "tests/support/layer_test.h"
+#include "ui/pictures/embedded.h"
 
 namespace {
 
@@ -52,4 +54,17 @@ TEST_F(ShellTest, AnOrdinaryEndGivesZero) {
   EXPECT_EQ(RunApplication(form), 0);
   EXPECT_NE(form, nullptr);
   EXPECT_TRUE(recorded->entries.empty());
+}
+
+// The program's own icon is an .ico with a transparency mask, read through Qt's plug-in:
+// its colours, its clear background and which way up it is all have to survive.
+TEST_F(ShellTest, TheProgramsIconKeepsItsColoursAndMask) {
+  QApplication::setWindowIcon(QIcon());
+  app->SetIcon(pictures::embedded::icon_ico());
+  ASSERT_FALSE(QApplication::windowIcon().isNull());
+  const QImage icon = QApplication::windowIcon().pixmap(QSize(32, 32)).toImage();
+  ASSERT_EQ(icon.size(), QSize(32, 32));
+  EXPECT_EQ(icon.pixel(10, 10), qRgb(0, 255, 0));     // the tank's lime body
+  EXPECT_EQ(icon.pixel(2, 26), qRgb(192, 192, 192));  // a grain of the silver ground
+  EXPECT_EQ(qAlpha(icon.pixel(2, 5)), 0);             // clear between the word and the tank
 }

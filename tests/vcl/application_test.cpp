@@ -137,8 +137,14 @@ TEST_F(ApplicationTest, TerminateBeforeRunMakesRunReturnAtOnce) {
 
 TEST_F(ApplicationTest, SetIconTakesBmpBytes) {
   QApplication::setWindowIcon(QIcon());
-  app->SetIcon(BmpBytes(Indexed16(32, 32, {qRgb(0, 0, 128)})));
-  EXPECT_FALSE(QApplication::windowIcon().isNull());
+  QImage picture = Indexed16(32, 32, {qRgb(0, 0, 128), qRgb(255, 0, 0)});
+  picture.setPixel(3, 28, 1);  // off every axis of symmetry: a flipped icon shows navy here
+  app->SetIcon(BmpBytes(picture));
+  ASSERT_FALSE(QApplication::windowIcon().isNull());
+  const QImage icon = QApplication::windowIcon().pixmap(QSize(32, 32)).toImage();
+  ASSERT_EQ(icon.size(), QSize(32, 32));
+  EXPECT_EQ(icon.pixel(3, 28), qRgb(255, 0, 0));
+  EXPECT_EQ(icon.pixel(28, 3), qRgb(0, 0, 128));
 }
 
 }  // namespace
