@@ -187,8 +187,9 @@ TEST_F(WindowTest, HoverShowsTheTankAndAimsAtPossibleTargets) {
   EXPECT_EQ(form->LabeledEdit3->Text(), "8");
   EXPECT_EQ(form->Edit11->Text(), "0");
   EXPECT_EQ(form->Edit12->Text(), "11");
-  hover(form->Image3, QPoint(1, 1));
+  hover(form->Image3, QPoint(1, 1));  // tank 2: life, power and radius all differ
   EXPECT_EQ(form->LabeledEdit1->Text(), "2");
+  EXPECT_EQ(form->LabeledEdit2->Text(), "3");
   EXPECT_EQ(form->LabeledEdit3->Text(), "5");
   EXPECT_EQ(form->Edit11->Text(), "0");
   hover(form->Image5, QPoint(1, 1));
