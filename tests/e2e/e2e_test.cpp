@@ -3,10 +3,14 @@
 // generator, which the program never seeds: every run deals the same games.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "expected.h"
 #include "game/computer_turn.h"
@@ -190,6 +194,122 @@ TEST(Turn, SelectMoveHoverAndPass) {
   EXPECT_EQ(waitForBoard(program, replay.match), 0) << replay.match;
   EXPECT_EQ(program.read(Edit7), "Ход: красных");
   EXPECT_EQ(program.read(LabeledEdit4), "есть");
+
+  ASSERT_TRUE(program.choose(PopupItem::Exit));
+  expectExitCodeZero(program);
+}
+
+// What a player sees of a tank on the board: its cell, and whether it is shown (life > 0).
+struct Seen {
+  int column;
+  int row;
+  int life;
+};
+
+game::MatchState boardOf(const std::array<Seen, game::kTankCount>& tanks, int selected) {
+  game::MatchState match;
+  for (int n = 1; n <= game::kTankCount; ++n) {
+    const Seen& t = tanks[static_cast<std::size_t>(n - 1)];
+    match.tank(n).column = t.column;
+    match.tank(n).row = t.row;
+    match.tank(n).life = t.life;
+  }
+  match.selectedTank = selected;
+  return match;
+}
+
+// The first deal of every run and a short exchange of orders, written out by hand rather
+// than replayed by the rules, so that a fault of the rules cannot hide in its own oracle.
+// The deal, tank n: life, power, radius at column, row (power and radius show when a
+// tank is selected or hovered: here tanks 2 and 5)
+//   1: 3 1 6 at 0,10    2: 4 3 3 at 9,11    3: 1 1 8 at 11,14
+//   4: 2 2 6 at 1,3     5: 1 2 7 at 9,3     6: 3 2 5 at 14,0
+TEST(FirstDeal, AndAShortExchangeShowTheBoardWrittenOutByHand) {
+  const Program program;
+  ASSERT_TRUE(program.started()) << program.why();
+  ASSERT_TRUE(program.choose(PopupItem::DebugShow));  // for Edit1 and Edit2
+  ASSERT_TRUE(program.choose(PopupItem::NewGame));
+  // column, row, life
+  const std::array<Seen, 6> dealt = {
+      {{0, 10, 3}, {9, 11, 4}, {11, 14, 1}, {1, 3, 2}, {9, 3, 1}, {14, 0, 3}}};
+  EXPECT_EQ(waitForBoard(program, boardOf(dealt, 0)), 0);
+  EXPECT_EQ(program.read(Edit7), "Ход: зелёных");
+  EXPECT_EQ(program.read(Edit1), "0");
+  EXPECT_EQ(program.read(Edit2), "0");
+  EXPECT_EQ(program.read(LabeledEdit4), "есть");
+  for (const Seen& t : dealt) {
+    program.moveTo(cell(t.column, t.row).centerX(), cell(t.column, t.row).centerY());
+    EXPECT_EQ(program.read(LabeledEdit1), decimal(t.life)) << "at " << t.column << ',' << t.row;
+  }
+
+  struct Step {
+    const char* what;
+    std::function<void(const Program&)> input;
+    std::array<Seen, 6> tanks;
+    int selected;
+    std::vector<std::pair<Field, std::string>> fields;
+  };
+  const auto click = [](Rect r) { return [r](const Program& p) { p.click(r); }; };
+  const Step steps[] = {
+      {"green selects tank 2",
+       click(cell(9, 11)),
+       dealt,
+       2,
+       {{Edit1, "2"}, {Edit4, "4"}, {Edit5, "3"}, {Edit6, "3"}, {LabeledEdit4, "есть"}}},
+      {"tank 2 one row up",
+       click(kUpButton),
+       {{{0, 10, 3}, {9, 10, 4}, {11, 14, 1}, {1, 3, 2}, {9, 3, 1}, {14, 0, 3}}},
+       2,
+       {{Edit2, "-1"}, {LabeledEdit4, "нет"}}},
+      {"green passes",
+       [](const Program& p) { ASSERT_TRUE(p.choose(PopupItem::Pass)); },
+       {{{0, 10, 3}, {9, 10, 4}, {11, 14, 1}, {1, 3, 2}, {9, 3, 1}, {14, 0, 3}}},
+       0,
+       {{Edit7, "Ход: красных"}, {Edit1, "0"}, {Edit2, "0"}, {LabeledEdit4, "есть"}}},
+      {"red selects tank 5",
+       click(cell(9, 3)),
+       {{{0, 10, 3}, {9, 10, 4}, {11, 14, 1}, {1, 3, 2}, {9, 3, 1}, {14, 0, 3}}},
+       5,
+       {{Edit1, "5"}, {Edit4, "1"}, {Edit5, "2"}, {Edit6, "7"}}},
+      {"tank 5 hits tank 2 seven rows away, at exactly its radius",
+       [](const Program& p) {
+         p.click(cell(9, 10));
+         p.moveTo(600, 470);  // and back, for the hover to show the new life
+         p.moveTo(cell(9, 10).centerX() + 2, cell(9, 10).centerY());
+       },
+       {{{0, 10, 3}, {9, 10, 2}, {11, 14, 1}, {1, 3, 2}, {9, 3, 1}, {14, 0, 3}}},
+       5,
+       {{LabeledEdit1, "2"}, {LabeledEdit2, "3"}, {LabeledEdit3, "3"}}},
+      {"tank 5 one row up; tank 6 stays on row 0",
+       click(kUpButton),
+       {{{0, 10, 3}, {9, 10, 2}, {11, 14, 1}, {1, 3, 2}, {9, 2, 1}, {14, 0, 3}}},
+       5,
+       {{Edit2, "-1"}, {LabeledEdit4, "нет"}}},
+      {"red passes",
+       [](const Program& p) { ASSERT_TRUE(p.choose(PopupItem::Pass)); },
+       {{{0, 10, 3}, {9, 10, 2}, {11, 14, 1}, {1, 3, 2}, {9, 2, 1}, {14, 0, 3}}},
+       0,
+       {{Edit7, "Ход: зелёных"}, {Edit1, "0"}, {Edit2, "0"}}},
+      {"green selects the hit tank 2",
+       click(cell(9, 10)),
+       {{{0, 10, 3}, {9, 10, 2}, {11, 14, 1}, {1, 3, 2}, {9, 2, 1}, {14, 0, 3}}},
+       2,
+       {{Edit1, "2"}, {Edit4, "2"}, {Edit5, "3"}, {Edit6, "3"}}},
+      {"tank 2 one column left; tank 1 stays on column 0",
+       click(kLeftButton),
+       {{{0, 10, 3}, {8, 10, 2}, {11, 14, 1}, {1, 3, 2}, {9, 2, 1}, {14, 0, 3}}},
+       2,
+       {{Edit2, "-1"}, {LabeledEdit4, "нет"}}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.input(program);
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_EQ(waitForBoard(program, boardOf(step.tanks, step.selected)), 0);
+    for (const auto& [field, text] : step.fields) {
+      EXPECT_EQ(program.read(field), text) << field.name;
+    }
+  }
 
   ASSERT_TRUE(program.choose(PopupItem::Exit));
   expectExitCodeZero(program);
