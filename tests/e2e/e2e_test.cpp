@@ -151,6 +151,8 @@ TEST(PopupMenu, StaysOpenAfterAQuickPairOfRightClicks) {
   std::this_thread::sleep_for(300ms);  // the second click has been handled by now
   EXPECT_TRUE(program.hasPopupWindow());
   program.keys({"Escape"});
+  // Until the menu is gone it holds the pointer, and the next right-click would land on it.
+  ASSERT_TRUE(waitUntil([&] { return !program.hasPopupWindow(); }, 5s));
   ASSERT_TRUE(program.choose(PopupItem::Exit));
   expectExitCodeZero(program);
 }
