@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "accessibility.h"
 #include "x_session.h"
@@ -75,6 +78,46 @@ void xdotool(std::vector<std::string> arguments) {
   runTool(arguments, 10s);
 }
 
+// Who listens on the display's sockets now, for a start that failed.
+std::string displayState() {
+  const char* display = getenv("DISPLAY");
+  std::string out = std::string("DISPLAY=") + (display ? display : "(none)") + "\n";
+  if (display == nullptr) return out;
+  const std::string name = std::string("/tmp/.X11-unix/X") + (display + 1);
+  std::ifstream table("/proc/net/unix");
+  std::string line;
+  std::vector<std::pair<std::string, std::string>> sockets;  // inode, line
+  while (std::getline(table, line)) {
+    if (line.size() >= name.size() && line.ends_with(name)) {
+      std::istringstream fields(line);
+      std::string slot, refs, protocol, flags, type, state, node;
+      fields >> slot >> refs >> protocol >> flags >> type >> state >> node;
+      sockets.emplace_back("socket:[" + node + "]", line);
+    }
+  }
+  for (const auto& [inode, text] : sockets) {
+    out += text + "\n";
+    std::error_code e;
+    for (const auto& proc : fs::directory_iterator("/proc", e)) {
+      for (const auto& fd : fs::directory_iterator(proc.path() / "fd", e)) {
+        if (fs::read_symlink(fd.path(), e).string() == inode) {
+          std::ifstream cmd(proc.path() / "cmdline");
+          std::string args((std::istreambuf_iterator<char>(cmd)), {});
+          std::ranges::replace(args, '\0', ' ');
+          out += "  held by " + proc.path().filename().string() + ": " + args + "\n";
+        }
+      }
+    }
+  }
+  out += "xdpyinfo now: " + std::to_string(runTool({"xdpyinfo"}, 5s).exitCode) + "\n";
+  out += "file socket: " + std::string(fs::exists(name) ? "present" : "absent") + "\n";
+  if (const char* runtime = getenv("XDG_RUNTIME_DIR")) {
+    std::ifstream log(fs::path(runtime) / "xvfb.log");
+    out += "xvfb.log:\n" + std::string((std::istreambuf_iterator<char>(log)), {});
+  }
+  return out;
+}
+
 }  // namespace
 
 Program::Program(const Options& options) {
@@ -124,7 +167,7 @@ Program::Program(const Options& options) {
       },
       15s, 50ms);
   if (!shown || main_.id.empty()) {
-    why_ = "no window appeared; the program said:\n" + log();
+    why_ = "no window appeared; the program said:\n" + log() + displayState();
     return;
   }
   // No window manager: the menu bar takes the top of the window, the client area the rest.
