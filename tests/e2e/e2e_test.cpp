@@ -58,7 +58,7 @@ int waitForBoard(const Program& program, const game::MatchState& match) {
         differing = differingPixels(shot, expected);
         return differing == 0;
       },
-      5s, 50ms);
+      kPatience, 50ms);
   if (differing != 0) {
     save(shot, currentTestName() + "-seen");
     save(expected, currentTestName() + "-expected");
@@ -71,8 +71,8 @@ std::string decimal(int n) {
 }
 
 void expectExitCodeZero(const Program& program) {
-  const std::optional<int> code = program.waitForExit(5s);
-  ASSERT_TRUE(code.has_value()) << "still running 5 s after the exit command";
+  const std::optional<int> code = program.waitForExit(kPatience);
+  ASSERT_TRUE(code.has_value()) << "still running long after the exit command";
   EXPECT_EQ(*code, 0);
 }
 
@@ -147,12 +147,12 @@ TEST(PopupMenu, StaysOpenAfterAQuickPairOfRightClicks) {
   const Program program;
   ASSERT_TRUE(program.started()) << program.why();
   program.doubleRightClick(560, 480);
-  ASSERT_TRUE(waitUntil([&] { return program.hasPopupWindow(); }, 5s));
+  ASSERT_TRUE(waitUntil([&] { return program.hasPopupWindow(); }, kPatience));
   std::this_thread::sleep_for(300ms);  // the second click has been handled by now
   EXPECT_TRUE(program.hasPopupWindow());
   program.keys({"Escape"});
   // Until the menu is gone it holds the pointer, and the next right-click would land on it.
-  ASSERT_TRUE(waitUntil([&] { return !program.hasPopupWindow(); }, 5s));
+  ASSERT_TRUE(waitUntil([&] { return !program.hasPopupWindow(); }, kPatience));
   ASSERT_TRUE(program.choose(PopupItem::Exit));
   expectExitCodeZero(program);
 }
@@ -426,7 +426,7 @@ TEST_P(Victory, IsAnnouncedOnceAndPlayGoesOn) {
       << "the plan no longer ends in this victory:\n"
       << replay.match;
 
-  const std::optional<std::string> box = program.waitForMessageBox(5s);
+  const std::optional<std::string> box = program.waitForMessageBox(kPatience);
   ASSERT_TRUE(box.has_value()) << "no victory message";
   EXPECT_EQ(*box, GetParam().message);
   EXPECT_EQ(program.messageBoxes().size(), 1u);
@@ -464,7 +464,7 @@ TEST(Failure, MissingTankBitmapIsReportedAndPlayGoesOn) {
 
   ASSERT_TRUE(program.choose(PopupItem::NewGame));
   game::NewGame(replay.match);
-  const std::optional<std::string> box = program.waitForMessageBox(5s);
+  const std::optional<std::string> box = program.waitForMessageBox(kPatience);
   ASSERT_TRUE(box.has_value()) << "no error box";
   EXPECT_EQ(*box, "Cannot open file " + missing);
   program.moveTo(600, 470);

@@ -17,6 +17,10 @@ namespace e2e {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
+// How long the program may take to answer input. Waits end as soon as it has; on a machine
+// whose two cores are busy with builds a menu or a copy has been seen to take over 5 s.
+inline constexpr std::chrono::milliseconds kPatience = 15s;
+
 struct ToolResult {
   int exitCode = -1;  // -1 when it did not end in time or could not be started
   std::string out;

@@ -231,7 +231,7 @@ bool Program::openPopupMenu() const {
   // The empty background below the fields: nothing there but the window itself. Quick
   // right-clicks at one spot reach the program as double-clicks; they open the menu too.
   xdotool({"mousemove", std::to_string(screenX(560)), std::to_string(screenY(480)), "click", "3"});
-  return waitUntil([&] { return hasPopupWindow(); }, 5s);
+  return waitUntil([&] { return hasPopupWindow(); }, kPatience);
 }
 
 void Program::doubleRightClick(int x, int y) const {
@@ -265,7 +265,7 @@ bool Program::choose(PopupItem item) const {
       keys({"Down", "Down", "Down", "Down", "Down", "Return"});
       break;
   }
-  const bool closed = waitUntil([&] { return !running() || !hasPopupWindow(); }, 5s);
+  const bool closed = waitUntil([&] { return !running() || !hasPopupWindow(); }, kPatience);
   if (!closed) ADD_FAILURE() << "the pop-up menu stayed open";
   return closed;
 }
@@ -275,7 +275,7 @@ bool Program::chooseGameExit() const {
   const int barHeight = clientTop_ - main_.top;
   xdotool({"mousemove", std::to_string(main_.left + 15), std::to_string(main_.top + barHeight / 2),
            "click", "1"});
-  if (!waitUntil([&] { return hasPopupWindow(); }, 5s)) {
+  if (!waitUntil([&] { return hasPopupWindow(); }, kPatience)) {
     ADD_FAILURE() << "the menu \"Игра\" did not open";
     return false;
   }
@@ -288,7 +288,7 @@ std::string Program::read(const Field& field) const {
   // The sentinel owns the clipboard until the program's copy takes it over.
   Child sentinel({"xclip", "-selection", "clipboard", "-i", "-quiet"},
                  Child::Options{.input = scratch_ / "sentinel"});
-  if (!waitUntil([&] { return clipboard() == kSentinel; }, 5s)) {
+  if (!waitUntil([&] { return clipboard() == kSentinel; }, kPatience)) {
     ADD_FAILURE() << "could not put the sentinel on the clipboard";
     return {};
   }
@@ -301,7 +301,7 @@ std::string Program::read(const Field& field) const {
         text = clipboard();
         return text != kSentinel;
       },
-      5s);
+      kPatience);
   if (!copied) ADD_FAILURE() << "nothing was copied from " << field.name;
   sentinel.waitForExit(1s);
   return copied ? text : std::string();
@@ -349,7 +349,7 @@ std::optional<std::string> Program::waitForMessageBox(std::chrono::milliseconds 
 
 bool Program::dismissMessageBox() const {
   keys({"Return"});
-  return waitUntil([&] { return messageBoxes().empty(); }, 5s, 50ms);
+  return waitUntil([&] { return messageBoxes().empty(); }, kPatience, 50ms);
 }
 
 void Program::syncWithProgram() const {
