@@ -69,13 +69,15 @@ void XSession::SetUp() {
 
 bool XSession::startDisplay() {
   // Xvfb picks a free display itself and writes its number once it takes connections, so
-  // no other run can take the same number between our choice and its start.
+  // no other run can take the same number between our choice and its start. Without
+  // -noreset the server resets whenever its last client leaves, and a program connecting
+  // at that moment is turned away.
   const std::filesystem::path numberFile = runtime_ / "xvfb.display";
   try {
     // Room for the window at its place at scale 2, which ends near (1600, 1460).
     xvfb_ = std::make_unique<Child>(
-        std::vector<std::string>{"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
-                                 "1920x1600x24"},
+        std::vector<std::string>{"Xvfb", "-displayfd", "1", "-noreset", "-nolisten", "tcp",
+                                 "-screen", "0", "1920x1600x24"},
         Child::Options{.output = numberFile, .errorOutput = runtime_ / "xvfb.log"});
   } catch (const std::exception& e) {
     problemText() = std::string(e.what()) + " (is xvfb installed?)";
