@@ -7,22 +7,30 @@
 namespace vcl {
 
 TEdit::TEdit(TForm* Owner)
-    : TControl(Owner, std::make_unique<QLineEdit>(), Kind::Windowed, ClickSource::Mouse) {}
+    : TControl(Owner, std::make_unique<QLineEdit>(), Kind::Windowed, ClickSource::Mouse) {
+  // Typing, pasting or undo in the field: what was set is no longer what is shown.
+  QObject::connect(static_cast<QLineEdit*>(widget()), &QLineEdit::textChanged,
+                   [this] { shownValid_ = false; });
+}
 
 std::string TEdit::Text() const {
   return static_cast<const QLineEdit*>(widget())->text().toStdString();
 }
 
 void TEdit::SetText(const std::string& text) {
+  if (shownValid_ && text == shown_) return;
   auto* edit = static_cast<QLineEdit*>(widget());
   const QString shown = QString::fromStdString(text);
   // QLineEdit::setText with the same text would still drop the selection, the cursor
   // position and the undo history.
-  if (edit->text() == shown) return;
-  edit->setText(shown);
-  // A narrow field shows the start of its text, as a Windows edit does after WM_SETTEXT;
-  // QLineEdit would put the cursor at the end and scroll there.
-  edit->setCursorPosition(0);
+  if (edit->text() != shown) {
+    edit->setText(shown);
+    // A narrow field shows the start of its text, as a Windows edit does after WM_SETTEXT;
+    // QLineEdit would put the cursor at the end and scroll there.
+    edit->setCursorPosition(0);
+  }
+  shown_ = text;
+  shownValid_ = edit->text() == shown;
 }
 
 TLabeledEdit::TLabeledEdit(TForm* Owner) : TEdit(Owner) {

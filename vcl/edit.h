@@ -16,6 +16,12 @@ class TEdit : public TControl {
   explicit TEdit(TForm* Owner);
   std::string Text() const;
   void SetText(const std::string& text);  // same text: no repaint, selection and undo kept
+
+ private:
+  // The text last set, while the field still shows exactly it: the status timer sets every
+  // field a thousand times a second, and comparing with this needs no conversion.
+  std::string shown_;
+  bool shownValid_ = false;
 };
 
 class TLabeledEdit : public TEdit {

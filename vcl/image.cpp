@@ -1,16 +1,18 @@
 #include "vcl/image.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <system_error>
 #include <vector>
 
 #include "vcl/exception.h"
@@ -81,15 +83,29 @@ std::filesystem::path pathOf(const std::string& fileName) {
   return std::filesystem::path(std::u8string(fileName.begin(), fileName.end()));
 }
 
+// One open, one fstat and one read in the common case: the board reads six files at every
+// redraw.
 std::vector<unsigned char> readFile(const std::string& fileName) {
-  const std::filesystem::path path = pathOf(fileName);
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) throw EFOpenError(fileName);
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw EFOpenError(fileName);
-  std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file),
-                                   std::istreambuf_iterator<char>()};
-  if (file.bad()) throw EFOpenError(fileName);
+  // Non-blocking, so that a pipe without a writer cannot hold the game in open().
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) throw EFOpenError(fileName);
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) throw EFOpenError(fileName);
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)));
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == bytes.size()) bytes.resize(std::max<std::size_t>(bytes.size() * 2, 4096));
+    const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw EFOpenError(fileName);
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  bytes.resize(filled);
   return bytes;
 }
 
@@ -158,17 +174,25 @@ void TPicture::LoadFromFile(const std::string& fileName) {
     const std::string shown = extension.empty() ? "." : extension;
     throw EInvalidGraphic("Unknown picture file extension (" + shown + ")");
   }
-  *image_ = decodeBitmap(readFile(fileName));
-  Changed();
+  std::vector<unsigned char> bytes = readFile(fileName);
+  // The board reloads its files at every redraw; bytes already decoded need no second decode.
+  if (!image_->isNull() && bytes == fileBytes_) {
+    Changed(false);
+    return;
+  }
+  *image_ = decodeBitmap(bytes);
+  fileBytes_ = std::move(bytes);
+  Changed(true);
 }
 
 void TPicture::LoadFromBytes(std::span<const unsigned char> bmpBytes) {
   *image_ = decodeBitmap(bmpBytes);
-  Changed();
+  fileBytes_.clear();
+  Changed(true);
 }
 
-void TPicture::Changed() {
-  if (changed_) changed_();
+void TPicture::Changed(bool newImage) {
+  if (newImage && changed_) changed_();
   if (OnChange) OnChange();
 }
 

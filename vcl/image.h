@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "vcl/controls.h"
 
@@ -33,14 +34,16 @@ class TPicture {
   bool Empty() const;
   const QImage& Image() const { return *image_; }
 
-  // Called after every successful load, once the owning control has taken the new picture.
+  // Called after every successful load, once the owning control has taken the new picture
+  // (a control whose picture did not change keeps what it shows).
   // It runs inside the load, so whatever it throws goes to the caller of the load.
   std::function<void()> OnChange;
 
  private:
-  void Changed();
+  void Changed(bool newImage);
 
   std::unique_ptr<QImage> image_;
+  std::vector<unsigned char> fileBytes_;  // what image_ was decoded from, when from a file
   std::function<void()> changed_;
 };
 

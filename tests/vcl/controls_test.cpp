@@ -99,6 +99,10 @@ TEST_F(ControlsTest, SettingTheSameTextKeepsSelectionCursorAndUndo) {
   EXPECT_EQ(edit->Text(), "56");
   EXPECT_FALSE(field->isUndoAvailable());
   EXPECT_EQ(field->cursorPosition(), 0);  // a narrow field shows the start of the text
+
+  QTest::keyClicks(field, "7");  // typed over the text last set: setting it again restores it
+  edit->SetText("56");
+  EXPECT_EQ(edit->Text(), "56");
 }
 
 TEST_F(ControlsTest, LabelStaysAboveItsField) {

@@ -197,6 +197,42 @@ TEST_F(PictureTest, FailedLoadsReportAndKeepTheOldPicture) {
   }
 }
 
+TEST_F(PictureTest, EveryLoadShowsTheFileAsItIsNow) {
+  QImage changed = Tank();
+  changed.setPixel(15, 12, 2);
+  const std::vector<unsigned char> bytes = BmpBytes(Tank());
+  vcl::TPicture picture;
+  int changes = 0;
+  picture.OnChange = [&] { ++changes; };
+  const auto centre = [&] { return picture.Image().pixel(15, 12); };
+
+  Write("t.bmp", bytes);
+  picture.LoadFromFile("t.bmp");
+  picture.LoadFromFile("t.bmp");
+  EXPECT_EQ(centre(), navy);
+  Write("t.bmp", BmpBytes(changed));
+  picture.LoadFromFile("t.bmp");
+  EXPECT_EQ(centre(), red);
+  EXPECT_EQ(changes, 3);
+
+  // Broken or gone after a good load: the error every time, the last good picture kept.
+  Write("t.bmp", {bytes.begin(), bytes.end() - 100});
+  EXPECT_THROW(picture.LoadFromFile("t.bmp"), vcl::EInvalidGraphic);
+  EXPECT_THROW(picture.LoadFromFile("t.bmp"), vcl::EInvalidGraphic);
+  std::filesystem::remove("t.bmp");
+  EXPECT_THROW(picture.LoadFromFile("t.bmp"), vcl::EFOpenError);
+  EXPECT_EQ(centre(), red);
+  Write("t.bmp", bytes);
+  picture.LoadFromFile("t.bmp");
+  EXPECT_EQ(centre(), navy);
+  EXPECT_EQ(changes, 4);
+
+  // Built-in bytes in between: the same file afterwards is shown again.
+  picture.LoadFromBytes(BmpBytes(changed));
+  picture.LoadFromFile("t.bmp");
+  EXPECT_EQ(centre(), navy);
+}
+
 class DrawingTest : public LayerTest {
  protected:
   void SetUp() override {
