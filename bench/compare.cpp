@@ -44,7 +44,7 @@ bool readResults(const std::string& path, std::map<std::string, std::vector<doub
     if (type != nullptr && type->string() != nullptr && *type->string() != "iteration") continue;
     if (b.at("error_occurred") != nullptr) continue;  // a benchmark that skipped did not run
     const benchjson::Value* name = b.at("run_name") ? b.at("run_name") : b.at("name");
-    const benchjson::Value* time = b.at("real_time");
+    const benchjson::Value* time = b.at("cpu_time");
     const benchjson::Value* unit = b.at("time_unit");
     if (name == nullptr || !name->string() || time == nullptr || !time->number()) {
       err << "bench_compare: " << path << " has an entry without a name or time\n";
