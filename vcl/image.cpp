@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
@@ -67,7 +70,7 @@ bool bitmapIsComplete(std::span<const unsigned char> bytes) {
 
 QImage decodeBitmap(std::span<const unsigned char> bytes) {
   if (!bitmapIsComplete(bytes)) throw EInvalidGraphic();
-  QImage image = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()), "BMP");
+  QImage image = ReadBmp(bytes);
   if (image.isNull()) throw EInvalidGraphic();
   return image;
 }
@@ -139,6 +142,17 @@ class ImageWidget : public QWidget {
 };
 
 }  // namespace
+
+QImage ReadBmp(std::span<const unsigned char> bytes) {
+  QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                            static_cast<qsizetype>(bytes.size()));
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "bmp");
+  // Guessing would load every image-format plugin to ask whether it can read the bytes.
+  reader.setAutoDetectImageFormat(false);
+  return reader.read();
+}
 
 QImage WithoutBottomLeftColour(const QImage& image) {
   if (image.isNull()) return image;

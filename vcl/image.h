@@ -63,6 +63,10 @@ class TImage : public TControl {
   bool stretch_ = false;
 };
 
+// The bytes of a BMP file decoded by Qt's built-in reader, without consulting the image-format
+// plugins; a null image when they are no bitmap.
+QImage ReadBmp(std::span<const unsigned char> bytes);
+
 // The picture as an ARGB image in which every pixel of the bottom-left pixel's colour is
 // fully transparent; how transparent pictures and speed-button glyphs are drawn.
 QImage WithoutBottomLeftColour(const QImage& image);
