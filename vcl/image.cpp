@@ -156,8 +156,19 @@ QImage ReadBmp(std::span<const unsigned char> bytes) {
 
 QImage WithoutBottomLeftColour(const QImage& image) {
   if (image.isNull()) return image;
+  const QRgb key = image.pixel(0, image.height() - 1) & RGB_MASK;
+  if (image.format() == QImage::Format_Indexed8) {
+    // The board is a 16-colour picture of 450 x 450: clearing its palette entries of that
+    // colour is one pass over 16 colours instead of a second one over every pixel.
+    QList<QRgb> colours = image.colorTable();
+    for (QRgb& c : colours) {
+      if ((c & RGB_MASK) == key) c = 0;
+    }
+    QImage keyed = image;
+    keyed.setColorTable(colours);
+    return keyed.convertToFormat(QImage::Format_ARGB32);
+  }
   QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-  const QRgb key = argb.pixel(0, argb.height() - 1) & RGB_MASK;
   for (int y = 0; y < argb.height(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(argb.scanLine(y));
     for (int x = 0; x < argb.width(); ++x) {

@@ -248,9 +248,10 @@ class DrawingTest : public LayerTest {
 };
 
 TEST_F(DrawingTest, TransparentPicturesLeaveOutTheBottomLeftColour) {
-  QImage board = Indexed16(4, 4, {navy, red});
-  board.setPixel(0, 3, 1);  // bottom left
+  QImage board = Indexed16(4, 4, {navy, red, red});  // the colour, not its index, counts
+  board.setPixel(0, 3, 1);                           // bottom left
   board.setPixel(2, 1, 1);
+  board.setPixel(3, 0, 2);
   auto* image = new vcl::TImage(form);
   image->SetBounds(10, 10, 20, 20);
   image->Picture()->LoadFromBytes(BmpBytes(board));
@@ -262,6 +263,7 @@ TEST_F(DrawingTest, TransparentPicturesLeaveOutTheBottomLeftColour) {
   image->SetTransparent(true);
   EXPECT_EQ(At(12, 11), background);
   EXPECT_EQ(At(10, 13), background);
+  EXPECT_EQ(At(13, 10), background);
   EXPECT_EQ(At(11, 11), navy);
 }
 
