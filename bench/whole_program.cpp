@@ -212,10 +212,10 @@ Sample measure(XConnection& x, const std::string& program, bool isGame, const Op
   x.discardEvents();
   runTool({"xdotool", "mousemove", std::to_string(a.x + 560), std::to_string(clientTop + 480),
            "click", "3"});
-  const bool menu = x.next(MapNotify, true, Clock::now() + (isGame ? 5s : 300ms)).has_value();
+  const bool menu = x.next(MapNotify, true, Clock::now() + (isGame ? 10s : 300ms)).has_value();
   if (isGame && !menu) fail("the pop-up menu did not open");
   runTool({"xdotool", "key", "--delay", "30", "Down", "Down", "Return"});
-  if (isGame && !x.next(UnmapNotify, false, Clock::now() + 5s)) fail("the menu did not close");
+  if (isGame && !x.next(UnmapNotify, false, Clock::now() + 10s)) fail("the menu did not close");
   std::this_thread::sleep_for(500ms);
   if (isGame) {
     const std::vector<unsigned char> after = x.shot(a.x, a.y, a.width, a.height);

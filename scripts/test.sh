@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
-# the unit, widget and end-to-end tests, then the unit and widget tests again
+# the unit, widget and end-to-end tests and the benchmarks' smoke runs, then the unit and widget tests again
 # under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,9 +10,11 @@ bash scripts/setup.sh
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZHUKLONY_WERROR=ON
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs" -LE e2e
+ctest --test-dir build --output-on-failure -j "$jobs" -LE 'e2e|bench'
 # The real program under Xvfb, one at a time, so timing on two cores stays calm.
 ctest --test-dir build --output-on-failure -L e2e
+# A smoke run of both benchmarks: every benchmark runs and its results are sound; no timing goals.
+ctest --test-dir build --output-on-failure -L bench
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZHUKLONY_SANITIZE=ON -DZHUKLONY_WERROR=ON
 cmake --build build-asan -j "$jobs"
