@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
   QWidget window;
   window.setWindowTitle(QStringLiteral("floor"));
   window.setFixedSize(660, 527);
-  window.move(139, 183);
+  window.move(860, 183);  // beside the game, which the benchmark clicks
   QTimer status;
   status.setTimerType(Qt::PreciseTimer);
   QObject::connect(&status, &QTimer::timeout, [] {});

@@ -1,8 +1,9 @@
-// The whole program beside the floor window, both on one private Xvfb, run alternately:
+// The whole program beside the floor window, both on one private Xvfb, started alternately:
 // the time from starting the process until the X server maps its window (seen as a MapNotify
 // on the root window, selected before the process starts), its peak resident memory, and the
-// CPU it takes over an idle stretch after a deal through the pop-up menu. Prints medians and
-// their ratios and fails when a ratio is over its goal in bench/baseline.json.
+// CPU it takes over an idle stretch after a deal through the pop-up menu, both idling side by
+// side. Prints medians and their ratios and fails when a ratio is over its goal in
+// bench/baseline.json.
 //
 // whole_program --game PATH --floor PATH --assets DIR --baseline FILE
 //               [--runs N] [--idle SECONDS] [--shots DIR] [--smoke]
@@ -72,7 +73,7 @@ struct Xvfb {
     if (pid == 0) {
       close(fds[0]);
       const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1024x24", "-nolisten",
              "tcp", static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -188,60 +189,85 @@ struct Options {
 };
 
 // Client area of the game: 527 pixels high under its menu bar. The pop-up menu opens on the
-// empty background at (560, 480), and "Новая игра" is its second item.
+// empty background at (560, 480), and "Новая игра" is its second item. The floor window lies
+// to the right of the game, so the game's clicks reach the game.
 constexpr int kClientHeight = 527;
 constexpr int kBoardWidth = 450;
 
-Sample measure(XConnection& x, const std::string& program, bool isGame, const Options& options,
-               bool saveShots) {
-  const fs::path folder = isGame ? fs::path(options.assets) : fs::temp_directory_path();
-  x.discardEvents();
-  const Clock::time_point start = Clock::now();
-  const pid_t pid = spawn({program}, folder);
-  const std::optional<XEvent> mapped = x.next(MapNotify, false, start + 20s);
-  if (!mapped) fail(program + ": no window was mapped");
-  Sample s;
-  s.mappedMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+struct Started {
+  pid_t pid = -1;
+  double mappedMs = 0;
+  XWindowAttributes window{};
+};
 
-  const XWindowAttributes a = x.attributes(mapped->xmap.window);
+Started start(XConnection& x, const std::string& program, const fs::path& folder) {
+  x.discardEvents();
+  const Clock::time_point begin = Clock::now();
+  Started s;
+  s.pid = spawn({program}, folder);
+  const std::optional<XEvent> mapped = x.next(MapNotify, false, begin + 20s);
+  if (!mapped) fail(program + ": no window was mapped");
+  s.mappedMs = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+  s.window = x.attributes(mapped->xmap.window);
   std::this_thread::sleep_for(500ms);  // drawn by now
+  return s;
+}
+
+// A right-click on the game's background, then Down, Down, Return: "Новая игра".
+void deal(XConnection& x, const XWindowAttributes& a, const std::string& shots) {
   const int clientTop = a.y + a.height - kClientHeight;
   const std::vector<unsigned char> before = x.shot(a.x, a.y, a.width, a.height);
-
-  // The same input to both: a right-click on the background, then Down, Down, Return.
   x.discardEvents();
   runTool({"xdotool", "mousemove", std::to_string(a.x + 560), std::to_string(clientTop + 480),
            "click", "3"});
-  const bool menu = x.next(MapNotify, true, Clock::now() + (isGame ? 10s : 300ms)).has_value();
-  if (isGame && !menu) fail("the pop-up menu did not open");
+  if (!x.next(MapNotify, true, Clock::now() + 10s)) fail("the pop-up menu did not open");
   runTool({"xdotool", "key", "--delay", "30", "Down", "Down", "Return"});
-  if (isGame && !x.next(UnmapNotify, false, Clock::now() + 10s)) fail("the menu did not close");
+  if (!x.next(UnmapNotify, false, Clock::now() + 10s)) fail("the menu did not close");
   std::this_thread::sleep_for(500ms);
-  if (isGame) {
-    const std::vector<unsigned char> after = x.shot(a.x, a.y, a.width, a.height);
-    bool boardChanged = false;
-    for (int row = clientTop - a.y; row < a.height && !boardChanged; ++row) {
-      const std::size_t at = static_cast<std::size_t>(row * a.width) * 3;
-      boardChanged = std::memcmp(&before[at], &after[at], kBoardWidth * 3) != 0;
-    }
-    if (!boardChanged) fail("the board did not change: no deal");
-    if (saveShots && !options.shots.empty()) {
-      fs::create_directories(options.shots);
-      savePpm(fs::path(options.shots) / "game-before-deal.ppm", before, a.width, a.height);
-      savePpm(fs::path(options.shots) / "game-after-deal.ppm", after, a.width, a.height);
+  const std::vector<unsigned char> after = x.shot(a.x, a.y, a.width, a.height);
+  bool boardChanged = false;
+  for (int row = clientTop - a.y; row < a.height && !boardChanged; ++row) {
+    const std::size_t at = static_cast<std::size_t>(row * a.width) * 3;
+    boardChanged = std::memcmp(&before[at], &after[at], kBoardWidth * 3) != 0;
+  }
+  if (!boardChanged) fail("the board did not change: no deal");
+  if (!shots.empty()) {
+    fs::create_directories(shots);
+    savePpm(fs::path(shots) / "game-before-deal.ppm", before, a.width, a.height);
+    savePpm(fs::path(shots) / "game-after-deal.ppm", after, a.width, a.height);
+  }
+}
+
+// One run: both programs started one after the other (which one first alternates between
+// runs), the game dealt, then both idle side by side, so that the load of a shared machine
+// weighs on both alike.
+std::pair<Sample, Sample> run(XConnection& x, const Options& options, bool gameFirst,
+                              bool saveShots) {
+  Started game;
+  Started floor;
+  for (int i = 0; i < 2; ++i) {
+    if ((i == 0) == gameFirst) {
+      game = start(x, options.game, options.assets);
+    } else {
+      floor = start(x, options.floor, fs::temp_directory_path());
     }
   }
+  deal(x, game.window, saveShots ? options.shots : std::string());
 
-  const double cpuBefore = cpuNanoseconds(pid);
+  const double gameBefore = cpuNanoseconds(game.pid);
+  const double floorBefore = cpuNanoseconds(floor.pid);
   const Clock::time_point idleStart = Clock::now();
   std::this_thread::sleep_for(std::chrono::duration<double>(options.idleSeconds));
-  const double cpu = cpuNanoseconds(pid) - cpuBefore;
+  const double gameCpu = cpuNanoseconds(game.pid) - gameBefore;
+  const double floorCpu = cpuNanoseconds(floor.pid) - floorBefore;
   const double wall = std::chrono::duration<double, std::nano>(Clock::now() - idleStart).count();
-  s.idleCpuPercent = 100 * cpu / wall;
-  s.peakMiB = peakKiB(pid) / 1024;
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  return s;
+  const Sample g{game.mappedMs, peakKiB(game.pid) / 1024, 100 * gameCpu / wall};
+  const Sample f{floor.mappedMs, peakKiB(floor.pid) / 1024, 100 * floorCpu / wall};
+  for (pid_t pid : {game.pid, floor.pid}) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  return {g, f};
 }
 
 double median(std::vector<double> v) {
@@ -308,11 +334,12 @@ int main(int argc, char** argv) {
 
   std::vector<Sample> game;
   std::vector<Sample> floor;
-  for (int run = 0; run < options.runs; ++run) {
-    game.push_back(measure(x, options.game, true, options, run == 0));
-    floor.push_back(measure(x, options.floor, false, options, false));
+  for (int i = 0; i < options.runs; ++i) {
+    const auto [g, f] = run(x, options, i % 2 == 0, i == 0);
+    game.push_back(g);
+    floor.push_back(f);
     std::fprintf(stderr, "run %d: game %.1f ms %.1f MiB %.2f %%, floor %.1f ms %.1f MiB %.2f %%\n",
-                 run + 1, game.back().mappedMs, game.back().peakMiB, game.back().idleCpuPercent,
+                 i + 1, game.back().mappedMs, game.back().peakMiB, game.back().idleCpuPercent,
                  floor.back().mappedMs, floor.back().peakMiB, floor.back().idleCpuPercent);
   }
 
