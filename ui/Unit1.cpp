@@ -141,8 +141,11 @@ void TForm1::Timer1Timer(TObject*) {
   Edit4->SetText(decimal(m.selectedLife));
   Edit5->SetText(decimal(m.selectedPower));
   Edit6->SetText(decimal(m.selectedRadius));
-  LabeledEdit4->SetText(m.moveCounter == 0 ? "есть" : "нет");
-  Edit7->SetText(m.sideToMove == game::Green ? "Ход: зелёных" : "Ход: красных");
+  // Built once: this runs a thousand times a second.
+  static const std::string yes = "есть", no = "нет";
+  static const std::string greenMoves = "Ход: зелёных", redMoves = "Ход: красных";
+  LabeledEdit4->SetText(m.moveCounter == 0 ? yes : no);
+  Edit7->SetText(m.sideToMove == game::Green ? greenMoves : redMoves);
   for (std::int32_t n = 1; n <= 6; ++n) tankImage(n)->SetVisible(m.tank(n).life > 0);
   // The timer goes off before each message, so a victory is announced once.
   if (game::SideDefeated(m, game::Green)) {
