@@ -21,14 +21,14 @@ std::string results(double work, double floor, double fast = 50) {
   std::ostringstream s;
   s << R"({"context": {}, "benchmarks": [)";
   for (double w : {work, work * 100, work}) {  // one wild repetition: the median ignores it
-    s << R"({"name": "BM_Work", "run_name": "BM_Work", "run_type": "iteration", "real_time": )" << w
+    s << R"({"name": "BM_Work", "run_name": "BM_Work", "run_type": "iteration", "cpu_time": )" << w
       << R"(, "time_unit": "ns"},)";
   }
   s << R"({"name": "BM_Work_mean", "run_name": "BM_Work", "run_type": "aggregate",
-           "aggregate_name": "mean", "real_time": 1e9, "time_unit": "ns"},)";
-  s << R"({"name": "BM_Floor", "run_type": "iteration", "real_time": )" << floor / 1000
+           "aggregate_name": "mean", "cpu_time": 1e9, "time_unit": "ns"},)";
+  s << R"({"name": "BM_Floor", "run_type": "iteration", "cpu_time": )" << floor / 1000
     << R"(, "time_unit": "us"},)";
-  s << R"({"name": "BM_Fast", "run_type": "iteration", "real_time": )" << fast
+  s << R"({"name": "BM_Fast", "run_type": "iteration", "cpu_time": )" << fast
     << R"(, "time_unit": "ns"}]})";
   return s.str();
 }
@@ -75,11 +75,11 @@ TEST_F(CompareTest, BrokenOrIncompleteInputFails) {
     std::string baseline;
     std::vector<std::string> results;
   };
-  const std::string noFloor = R"({"benchmarks": [{"name": "BM_Work", "real_time": 5},
-                                                  {"name": "BM_Fast", "real_time": 5}]})";
-  const std::string skipped = R"({"benchmarks": [{"name": "BM_Work", "real_time": 5},
-      {"name": "BM_Floor", "real_time": 5},
-      {"name": "BM_Fast", "error_occurred": true, "real_time": 0}]})";
+  const std::string noFloor = R"({"benchmarks": [{"name": "BM_Work", "cpu_time": 5},
+                                                  {"name": "BM_Fast", "cpu_time": 5}]})";
+  const std::string skipped = R"({"benchmarks": [{"name": "BM_Work", "cpu_time": 5},
+      {"name": "BM_Floor", "cpu_time": 5},
+      {"name": "BM_Fast", "error_occurred": true, "cpu_time": 0}]})";
   const Case cases[] = {
       {"missing baseline", (dir_ / "nothing.json").string(), {good}},
       {"empty baseline", file("empty.json", ""), {good}},
