@@ -1,7 +1,7 @@
 # Fails when a file under DIR includes what its folder may not: ALLOWED lists the standard
-# library ("std"), Qt ("Qt"), the X11 and Wayland client libraries ("display") and the
-# folders of the repository whose headers it may use; a folder may always use its own
-# headers. Run at build time, before the folder's target.
+# library ("std"), the few POSIX headers for files ("posix"), Qt ("Qt"), the X11 and Wayland
+# client libraries ("display") and the folders of the repository whose headers it may use; a
+# folder may always use its own headers. Run at build time, before the folder's target.
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "," ";" allowed "${ALLOWED}")
 get_filename_component(own ${DIR} NAME)
@@ -19,6 +19,9 @@ set(standard
   type_traits typeindex typeinfo unordered_map unordered_set utility valarray variant vector
   version)
 
+# Opening a file without blocking and asking what it is needs these.
+set(posix fcntl.h sys/stat.h sys/types.h unistd.h)
+
 file(GLOB_RECURSE sources ${DIR}/*.h ${DIR}/*.cpp)
 set(bad "")
 foreach(source IN LISTS sources)
@@ -30,6 +33,8 @@ foreach(source IN LISTS sources)
       set(header ${CMAKE_MATCH_1})
       if(header IN_LIST standard)
         set(kind std)
+      elseif(header IN_LIST posix)
+        set(kind posix)
       elseif(header MATCHES "^(Q[A-Za-z]|q[a-z_]+\\.h$)")
         set(kind Qt)
       elseif(header MATCHES "^(xcb/|wayland-client)")
