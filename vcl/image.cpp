@@ -29,9 +29,10 @@ std::uint32_t le(std::span<const unsigned char> bytes, std::size_t at, std::size
   return value;
 }
 
-// Qt's BMP reader accepts a file whose pixel array is cut short, so the bytes are checked
-// against what the headers promise before Qt decodes them.
-bool bitmapIsComplete(std::span<const unsigned char> bytes) {
+// Checks the bytes against what the headers promise before Qt sees them: Qt's BMP reader
+// accepts a pixel array cut short, and allocates whatever size a header claims, which a
+// 1 KB run-length-encoded file can make thousands of pixels wide and high.
+bool bitmapIsValid(std::span<const unsigned char> bytes) {
   constexpr std::size_t fileHeader = 14;
   if (bytes.size() < fileHeader + 12 || bytes[0] != 'B' || bytes[1] != 'M') return false;
   const std::uint64_t pixelsAt = le(bytes, 10, 4);
@@ -55,21 +56,22 @@ bool bitmapIsComplete(std::span<const unsigned char> bytes) {
   } else {
     return false;
   }
+  const std::uint64_t columns = static_cast<std::uint64_t>(width < 0 ? -width : width);
+  const std::uint64_t rows = static_cast<std::uint64_t>(height < 0 ? -height : height);
+  if (columns > kMaxBitmapSide || rows > kMaxBitmapSide) return false;
   constexpr std::uint32_t rgb = 0;
   constexpr std::uint32_t bitfields = 3;
   const std::uint64_t available = bytes.size() > pixelsAt ? bytes.size() - pixelsAt : 0;
   if (compression != rgb && compression != bitfields) {
     return imageSize <= available;  // run-length encoded: only the header knows the length
   }
-  const std::uint64_t columns = static_cast<std::uint64_t>(width < 0 ? -width : width);
-  const std::uint64_t rows = static_cast<std::uint64_t>(height < 0 ? -height : height);
   const std::uint64_t stride = (columns * bitCount + 31) / 32 * 4;
   // Divided rather than multiplied, so that absurd headers cannot overflow.
   return stride == 0 || rows <= available / stride;
 }
 
 QImage decodeBitmap(std::span<const unsigned char> bytes) {
-  if (!bitmapIsComplete(bytes)) throw EInvalidGraphic();
+  if (!bitmapIsValid(bytes)) throw EInvalidGraphic();
   QImage image = ReadBmp(bytes);
   if (image.isNull()) throw EInvalidGraphic();
   return image;
@@ -86,28 +88,44 @@ std::filesystem::path pathOf(const std::string& fileName) {
   return std::filesystem::path(std::u8string(fileName.begin(), fileName.end()));
 }
 
-// One open, one fstat and one read in the common case: the board reads six files at every
-// redraw.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Opens without blocking (a pipe with no writer would block in open) and looks at what
+// was opened rather than at the path, which may change in between: only a regular file
+// is read, and never more than the bound, however large it is or grows.
 std::vector<unsigned char> readFile(const std::string& fileName) {
-  // Non-blocking, so that a pipe without a writer cannot hold the game in open().
-  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) throw EFOpenError(fileName);
-  struct FdCloser {
-    int fd;
-    ~FdCloser() { ::close(fd); }
-  } closer{fd};
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) throw EFOpenError(fileName);
-  std::vector<unsigned char> bytes(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)));
+  const FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (file.get() < 0) throw EFOpenError(fileName);
+  struct stat status {};
+  if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) throw EFOpenError(fileName);
+  if (status.st_size < 0 || static_cast<std::uint64_t>(status.st_size) > kMaxBitmapFileBytes) {
+    throw EInvalidGraphic();
+  }
+  constexpr std::size_t limit = kMaxBitmapFileBytes + 1;  // one more shows it has grown past
+  std::vector<unsigned char> bytes(std::min<std::size_t>(
+      limit, std::max<std::size_t>(static_cast<std::size_t>(status.st_size) + 1, 4096)));
   std::size_t filled = 0;
-  for (;;) {
-    if (filled == bytes.size()) bytes.resize(std::max<std::size_t>(bytes.size() * 2, 4096));
-    const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+  while (filled < limit) {
+    if (filled == bytes.size()) bytes.resize(std::min(limit, bytes.size() * 2));
+    const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) throw EFOpenError(fileName);
     if (got == 0) break;
     filled += static_cast<std::size_t>(got);
   }
+  if (filled > kMaxBitmapFileBytes) throw EInvalidGraphic();
   bytes.resize(filled);
   return bytes;
 }

@@ -3,6 +3,8 @@
 // Only BMP is read: a picture comes from a ".bmp" file or from built-in BMP bytes.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -15,6 +17,11 @@ class QImage;
 
 namespace vcl {
 
+// Far above any real picture (the largest is 450 x 450): a file larger than this, or a
+// bitmap claiming more pixels a side, is not valid, and nothing is read or allocated for it.
+inline constexpr std::size_t kMaxBitmapFileBytes = 16 * 1024 * 1024;
+inline constexpr std::uint32_t kMaxBitmapSide = 2048;
+
 class TPicture {
  public:
   explicit TPicture(std::function<void()> changed = {});
@@ -23,9 +30,10 @@ class TPicture {
   TPicture& operator=(const TPicture&) = delete;
 
   // Reads the file by its UTF-8 name (relative to the working directory) and replaces the
-  // picture only once the whole bitmap has been read. Throws EInvalidGraphic for an extension
-  // other than ".bmp" and for bytes that are no complete bitmap, EFOpenError for a file that
-  // cannot be opened or read.
+  // picture only once the whole bitmap has been read. Never blocks. Throws EInvalidGraphic for
+  // an extension other than ".bmp", for bytes that are no complete bitmap and for a file or a
+  // picture beyond the bounds above; EFOpenError for a file that cannot be opened or read,
+  // and for anything that is not a regular file (a directory, a pipe, a device).
   void LoadFromFile(const std::string& fileName);
   void LoadFromBytes(std::span<const unsigned char> bmpBytes);
 

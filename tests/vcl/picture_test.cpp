@@ -1,14 +1,20 @@
 // Pictures: what loading reads and refuses, and how pictures and speed-button glyphs are drawn.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "tests/faults/hostile_files.h"
 #include "tests/support/layer_test.h"
 
 namespace vcl_test {
@@ -39,6 +45,40 @@ class PictureTest : public LayerTest {
     QFile file(QString::fromStdString(name));  // Qt hands names to the file system as UTF-8
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+  }
+
+  enum Kind { OpenError, InvalidGraphic };
+  struct RefusalCase {
+    std::string name;
+    Kind kind;
+    std::string message;
+  };
+
+  // Loading the file fails with this error, and the picture loaded before stays.
+  static void ExpectRefusedKeepingTheOldPicture(const RefusalCase& c) {
+    vcl::TPicture picture;
+    int changes = 0;
+    picture.OnChange = [&] { ++changes; };
+    const QImage old = Indexed16(2, 2, {yellow});
+    picture.LoadFromBytes(BmpBytes(old));
+    std::string message;
+    Kind kind{};
+    try {
+      picture.LoadFromFile(c.name);
+      ADD_FAILURE() << c.name << " loaded";
+    } catch (const vcl::EFOpenError& e) {
+      kind = OpenError;
+      message = e.Message();
+    } catch (const vcl::EInvalidGraphic& e) {
+      kind = InvalidGraphic;
+      message = e.Message();
+    }
+    EXPECT_EQ(kind, c.kind) << c.name;
+    EXPECT_EQ(message, c.message) << c.name;
+    EXPECT_TRUE(picture.Image().convertToFormat(QImage::Format_RGB32) ==
+                old.convertToFormat(QImage::Format_RGB32))
+        << c.name << " replaced the picture";
+    EXPECT_EQ(changes, 1) << c.name;
   }
 
  private:
@@ -153,12 +193,7 @@ TEST_F(PictureTest, FailedLoadsReportAndKeepTheOldPicture) {
   Write("жуклонк1.bmp", good);  // a lower-case к: not the name looked for below
   Write("picture.png", good);
 
-  enum Kind { OpenError, InvalidGraphic };
-  const struct {
-    std::string name;
-    Kind kind;
-    std::string message;
-  } cases[] = {
+  const RefusalCase cases[] = {
       {"жуклонз1.bmp", OpenError, "Cannot open file жуклонз1.bmp"},
       {"жуклонК1.bmp", OpenError, "Cannot open file жуклонК1.bmp"},
       {"каталог.bmp", OpenError, "Cannot open file каталог.bmp"},
@@ -170,30 +205,123 @@ TEST_F(PictureTest, FailedLoadsReportAndKeepTheOldPicture) {
       {"cut-in-header.bmp", InvalidGraphic, "Bitmap image is not valid"},
       {"picture.png", InvalidGraphic, "Unknown picture file extension (.png)"},
   };
+  for (const auto& c : cases) ExpectRefusedKeepingTheOldPicture(c);
+}
+
+constexpr auto kWriterAfter = std::chrono::seconds(1);
+
+// What a player can put in a tank bitmap's place: refused at once with the layer's
+// messages, without blocking, without reading or allocating without bound.
+TEST_F(PictureTest, HostileFilesAreRefusedAtOnce) {
+  using hostile::Kind;
+  const std::uintmax_t bound = vcl::kMaxBitmapFileBytes;
+  const std::int32_t side = vcl::kMaxBitmapSide;
+  const struct {
+    RefusalCase refusal;
+    Kind kind;
+    hostile::Bytes bytes;
+  } cases[] = {
+      {{"pipe.bmp", OpenError, "Cannot open file pipe.bmp"}, Kind::Fifo, {}},
+      {{"zero.bmp", OpenError, "Cannot open file zero.bmp"}, Kind::LinkToDevZero, {}},
+      {{"huge.bmp", InvalidGraphic, "Bitmap image is not valid"},
+       Kind::LargerThanAnyPicture,
+       hostile::plainBitmap(30, 30)},
+      {{"rle5000.bmp", InvalidGraphic, "Bitmap image is not valid"},
+       Kind::Bytes,
+       hostile::rleClaiming(5000, 5000)},
+      {{"rle-wide.bmp", InvalidGraphic, "Bitmap image is not valid"},
+       Kind::Bytes,
+       hostile::rleClaiming(side + 1, 1)},
+      {{"rle-high.bmp", InvalidGraphic, "Bitmap image is not valid"},
+       Kind::Bytes,
+       hostile::rleClaiming(1, -(side + 1))},
+      {{"wide.bmp", InvalidGraphic, "Bitmap image is not valid"},
+       Kind::Bytes,
+       hostile::plainBitmap(side + 1, 1)},
+      {{"60000.bmp", InvalidGraphic, "Bitmap image is not valid"},
+       Kind::Bytes,
+       hostile::bitmapHeader({.width = 60000, .height = 60000}, 0)},
+      {{"0bpp.bmp", InvalidGraphic, "Bitmap image is not valid"},
+       Kind::Bytes,
+       [] {
+         hostile::Bytes b = hostile::plainBitmap(30, 30);
+         hostile::put(b, 28, 0, 2);
+         return b;
+       }()},
+      {{"min-height.bmp", InvalidGraphic, "Bitmap image is not valid"},
+       Kind::Bytes,
+       [] {
+         hostile::Bytes b = hostile::plainBitmap(30, 30);
+         hostile::put(b, 22, 0x80000000u, 4);
+         return b;
+       }()},
+      {{"info-size.bmp", InvalidGraphic, "Bitmap image is not valid"},
+       Kind::Bytes,
+       [] {
+         hostile::Bytes b = hostile::plainBitmap(30, 30);
+         hostile::put(b, 14, 0xFFFFFFF0u, 4);
+         return b;
+       }()},
+      {{"empty.bmp", InvalidGraphic, "Bitmap image is not valid"}, Kind::Bytes, {}},
+      {{"png.bmp", InvalidGraphic, "Bitmap image is not valid"}, Kind::Bytes, hostile::png()},
+      {{"random.bmp", InvalidGraphic, "Bitmap image is not valid"},
+       Kind::Bytes,
+       hostile::randomBytes(1024, 1)},
+      {{"bm-random.bmp", InvalidGraphic, "Bitmap image is not valid"},
+       Kind::Bytes,
+       [] {
+         hostile::Bytes b = hostile::randomBytes(1024, 2);
+         b[0] = 'B';
+         b[1] = 'M';
+         return b;
+       }()},
+  };
   for (const auto& c : cases) {
-    vcl::TPicture picture;
-    int changes = 0;
-    picture.OnChange = [&] { ++changes; };
-    const QImage old = Indexed16(2, 2, {yellow});
-    picture.LoadFromBytes(BmpBytes(old));
-    std::string message;
-    Kind kind{};
-    try {
-      picture.LoadFromFile(c.name);
-      ADD_FAILURE() << c.name << " loaded";
-    } catch (const vcl::EFOpenError& e) {
-      kind = OpenError;
-      message = e.Message();
-    } catch (const vcl::EInvalidGraphic& e) {
-      kind = InvalidGraphic;
-      message = e.Message();
+    ASSERT_TRUE(hostile::plant(c.refusal.name, c.kind, c.bytes, bound)) << c.refusal.name;
+    // Should the load block in open() on the pipe, a writer comes after a second and
+    // ends it, so that the test fails instead of hanging.
+    std::jthread writer;
+    if (c.kind == Kind::Fifo) {
+      writer = std::jthread([name = c.refusal.name](std::stop_token done) {
+        const auto after = std::chrono::steady_clock::now() + kWriterAfter;
+        while (!done.stop_requested()) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          if (std::chrono::steady_clock::now() < after) continue;
+          const int fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK);
+          if (fd >= 0) {
+            ::close(fd);
+            return;
+          }
+        }
+      });
     }
-    EXPECT_EQ(kind, c.kind) << c.name;
-    EXPECT_EQ(message, c.message) << c.name;
-    EXPECT_TRUE(picture.Image().convertToFormat(QImage::Format_RGB32) ==
-                old.convertToFormat(QImage::Format_RGB32))
-        << c.name << " replaced the picture";
-    EXPECT_EQ(changes, 1) << c.name;
+    const auto started = std::chrono::steady_clock::now();
+    ExpectRefusedKeepingTheOldPicture(c.refusal);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, kWriterAfter) << c.refusal.name;
+  }
+}
+
+// The bounds are where they say: the largest pictures and files still load.
+TEST_F(PictureTest, PicturesUpToTheBoundsLoad) {
+  const std::int32_t side = vcl::kMaxBitmapSide;
+  hostile::Bytes paddedToTheBound = hostile::plainBitmap(30, 30);
+  paddedToTheBound.resize(vcl::kMaxBitmapFileBytes, 0);
+  const struct {
+    const char* name;
+    hostile::Bytes bytes;
+    int width, height;
+  } cases[] = {
+      {"wide.bmp", hostile::plainBitmap(side, 1), side, 1},
+      {"high.bmp", hostile::plainBitmap(1, -side), 1, side},
+      {"rle.bmp", hostile::rleClaiming(side, side), side, side},
+      {"padded.bmp", paddedToTheBound, 30, 30},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(hostile::plant(c.name, hostile::Kind::Bytes, c.bytes)) << c.name;
+    vcl::TPicture picture;
+    EXPECT_NO_THROW(picture.LoadFromFile(c.name)) << c.name;
+    EXPECT_EQ(picture.Width(), c.width) << c.name;
+    EXPECT_EQ(picture.Height(), c.height) << c.name;
   }
 }
 

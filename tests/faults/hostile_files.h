@@ -1,0 +1,154 @@
+// What a player can put in place of a tank bitmap, for the tests that check the game
+// survives it: crafted bitmap headers, a pipe with no writer, a link to an endless
+// device, a directory, a file nobody may read, a file far too large. Standard library
+// and POSIX only, so the layer's, the window's and the end-to-end tests share it.
+#pragma once
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace hostile {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<unsigned char>;
+
+inline void put(Bytes& bytes, std::size_t at, std::uint32_t value, int size) {
+  if (bytes.size() < at + static_cast<std::size_t>(size)) bytes.resize(at + size);
+  for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+struct Header {
+  std::int32_t width = 30;
+  std::int32_t height = 30;
+  std::uint16_t bitCount = 24;
+  std::uint32_t compression = 0;  // 1: RLE8, 2: RLE4
+  std::uint32_t infoSize = 40;
+  std::uint32_t paletteEntries = 0;
+};
+
+// File header, info header and a grey palette; pixel data goes after it, at the offset the
+// header names.
+inline Bytes bitmapHeader(const Header& h, std::uint32_t pixelBytes) {
+  const std::uint32_t pixelsAt = 14 + 40 + 4 * h.paletteEntries;
+  Bytes b;
+  b.push_back('B');
+  b.push_back('M');
+  put(b, 2, pixelsAt + pixelBytes, 4);
+  put(b, 10, pixelsAt, 4);
+  put(b, 14, h.infoSize, 4);
+  put(b, 18, static_cast<std::uint32_t>(h.width), 4);
+  put(b, 22, static_cast<std::uint32_t>(h.height), 4);
+  put(b, 26, 1, 2);
+  put(b, 28, h.bitCount, 2);
+  put(b, 30, h.compression, 4);
+  put(b, 34, pixelBytes, 4);
+  put(b, 38, 2835, 4);
+  put(b, 42, 2835, 4);
+  put(b, 46, h.paletteEntries, 4);
+  put(b, 50, 0, 4);
+  for (std::uint32_t i = 0; i < h.paletteEntries; ++i) {
+    const auto grey =
+        static_cast<std::uint32_t>(i * 255 / (h.paletteEntries > 1 ? h.paletteEntries - 1 : 1));
+    put(b, 54 + 4 * i, grey | grey << 8 | grey << 16, 4);
+  }
+  return b;
+}
+
+// A whole uncompressed 24-bit picture of one grey.
+inline Bytes plainBitmap(std::int32_t width, std::int32_t height) {
+  const std::uint32_t stride = (static_cast<std::uint32_t>(width) * 24 + 31) / 32 * 4;
+  const std::uint32_t pixelBytes =
+      stride * static_cast<std::uint32_t>(height < 0 ? -height : height);
+  Bytes b = bitmapHeader({.width = width, .height = height}, pixelBytes);
+  b.resize(b.size() + pixelBytes, 0x80);
+  return b;
+}
+
+// 1 KB, run-length encoded, claiming width x height: a few runs, then the end of the bitmap.
+inline Bytes rleClaiming(std::int32_t width, std::int32_t height) {
+  const Bytes runs = {0x10, 0x11, 0x10, 0x22, 0x00, 0x00, 0x10, 0x33, 0x00, 0x01};
+  const std::uint32_t dataBytes = 1024 - (14 + 40 + 4 * 16);
+  Bytes b = bitmapHeader(
+      {.width = width, .height = height, .bitCount = 4, .compression = 2, .paletteEntries = 16},
+      dataBytes);
+  b.insert(b.end(), runs.begin(), runs.end());
+  b.resize(1024, 0);
+  return b;
+}
+
+inline Bytes randomBytes(std::size_t count, unsigned seed) {
+  std::mt19937 engine(seed);
+  Bytes b(count);
+  for (auto& byte : b) byte = static_cast<unsigned char>(engine());
+  return b;
+}
+
+// A real 1 x 1 PNG.
+inline Bytes png() {
+  return {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48,
+          0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00,
+          0x00, 0x90, 0x77, 0x53, 0xde, 0x00, 0x00, 0x00, 0x0c, 0x49, 0x44, 0x41, 0x54, 0x78,
+          0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0x00, 0x00, 0x03, 0x01, 0x01, 0x00, 0xc9, 0xfe, 0x92,
+          0xef, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+}
+
+// What takes the place of a file.
+enum class Kind {
+  Bytes,                 // the given bytes
+  Fifo,                  // a named pipe nobody writes to
+  LinkToDevZero,         // a symbolic link to the endless /dev/zero
+  Directory,             // an empty directory
+  Unreadable,            // a good file with no permission to read it
+  LargerThanAnyPicture,  // the bytes, then zeros up to one byte over the bound (sparse)
+  Missing,               // nothing
+};
+
+inline void removeAny(const fs::path& file) {
+  std::error_code ignored;
+  fs::remove_all(file, ignored);
+}
+
+// Puts the thing in place of file (removing what was there). For Unreadable the
+// bytes are the good file's content.
+inline bool plant(const fs::path& file, Kind kind, const Bytes& bytes = {},
+                  std::uintmax_t bound = 0) {
+  removeAny(file);
+  std::error_code error;
+  switch (kind) {
+    case Kind::Bytes:
+    case Kind::Unreadable: {
+      std::ofstream(file, std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()),
+                 static_cast<std::streamsize>(bytes.size()));
+      if (kind == Kind::Unreadable) fs::permissions(file, fs::perms::none, error);
+      return !error && fs::exists(file);
+    }
+    case Kind::Fifo:
+      return ::mkfifo(file.c_str(), 0644) == 0;
+    case Kind::LinkToDevZero:
+      fs::create_symlink("/dev/zero", file, error);
+      return !error;
+    case Kind::Directory:
+      return fs::create_directory(file, error);
+    case Kind::LargerThanAnyPicture: {
+      std::ofstream(file, std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()),
+                 static_cast<std::streamsize>(bytes.size()));
+      fs::resize_file(file, bound + 1, error);
+      return !error;
+    }
+    case Kind::Missing:
+      return !fs::exists(fs::symlink_status(file));
+  }
+  return false;
+}
+
+}  // namespace hostile
