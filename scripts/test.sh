@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
-# the unit, widget and end-to-end tests and the benchmarks' smoke runs, then the unit and widget tests again
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# the unit, widget and end-to-end tests and the benchmarks' smoke runs, then the unit and
+# widget tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then a short
+# run of each fuzz target (clang's libFuzzer).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -20,3 +21,9 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZHUKLONY_SANITIZE=O
 cmake --build build-asan -j "$jobs"
 # The package is built and checked from the first tree only.
 ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE 'e2e|packaging'
+
+# The fuzz targets, briefly; FUZZ_SECONDS=600 makes a long run of each.
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DZHUKLONY_FUZZ=ON -DFUZZ_SECONDS="${FUZZ_SECONDS:-20}"
+cmake --build build-fuzz -j "$jobs"
+ctest --test-dir build-fuzz --output-on-failure -L fuzz
