@@ -11,7 +11,7 @@ bash scripts/setup.sh
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZHUKLONY_WERROR=ON
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs" -LE 'e2e|bench'
+ctest --test-dir build --output-on-failure -j "$jobs" -LE 'e2e|bench|soak'
 # The real program under Xvfb, one at a time, so timing on two cores stays calm.
 ctest --test-dir build --output-on-failure -L e2e
 # A smoke run of both benchmarks: every benchmark runs and its results are sound; no timing goals.
@@ -20,7 +20,7 @@ ctest --test-dir build --output-on-failure -L bench
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZHUKLONY_SANITIZE=ON -DZHUKLONY_WERROR=ON
 cmake --build build-asan -j "$jobs"
 # The package is built and checked from the first tree only.
-ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE 'e2e|packaging'
+ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE 'e2e|packaging|soak'
 
 # The fuzz targets, briefly; FUZZ_SECONDS=600 makes a long run of each.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \

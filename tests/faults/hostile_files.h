@@ -4,15 +4,20 @@
 // and POSIX only, so the layer's, the window's and the end-to-end tests share it.
 #pragma once
 
+#include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace hostile {
@@ -149,6 +154,64 @@ inline bool plant(const fs::path& file, Kind kind, const Bytes& bytes = {},
       return !fs::exists(fs::symlink_status(file));
   }
   return false;
+}
+
+// Should a reader block in open() on a pipe with no writer, this writer comes after `after`
+// and ends the wait, so that a test fails instead of hanging. It stops when it goes.
+class PipeWriterAfter {
+ public:
+  PipeWriterAfter(fs::path fifo, std::chrono::milliseconds after)
+      : thread_([fifo = std::move(fifo), after](std::stop_token done) {
+          const auto when = std::chrono::steady_clock::now() + after;
+          while (!done.stop_requested()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (std::chrono::steady_clock::now() < when) continue;
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+              ::close(fd);
+              return;
+            }
+          }
+        }) {}
+
+ private:
+  std::jthread thread_;
+};
+
+// While it lives, this thread reads files only as their permissions allow, even as root:
+// the capabilities that override them are out of its effective set.
+class WithoutReadOverride {
+ public:
+  WithoutReadOverride() {
+    ::syscall(SYS_capget, &header_, saved_);
+    __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+    reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    ::syscall(SYS_capset, &header_, reduced);
+  }
+  ~WithoutReadOverride() { ::syscall(SYS_capset, &header_, saved_); }
+  WithoutReadOverride(const WithoutReadOverride&) = delete;
+  WithoutReadOverride& operator=(const WithoutReadOverride&) = delete;
+
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2]{};
+};
+
+// This process's resident memory now and at its peak, in KiB, from /proc/self/status
+// (or another process's).
+struct Memory {
+  long rssKiB = -1;
+  long peakKiB = -1;
+};
+inline Memory memoryOf(const std::string& pid = "self") {
+  std::ifstream status("/proc/" + pid + "/status");
+  Memory m;
+  std::string key;
+  while (status >> key) {
+    if (key == "VmRSS:") status >> m.rssKiB;
+    if (key == "VmHWM:") status >> m.peakKiB;
+  }
+  return m;
 }
 
 }  // namespace hostile

@@ -1,7 +1,4 @@
 // Pictures: what loading reads and refuses, and how pictures and speed-button glyphs are drawn.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -10,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -208,7 +206,7 @@ TEST_F(PictureTest, FailedLoadsReportAndKeepTheOldPicture) {
   for (const auto& c : cases) ExpectRefusedKeepingTheOldPicture(c);
 }
 
-constexpr auto kWriterAfter = std::chrono::seconds(1);
+constexpr auto kWriterAfter = std::chrono::milliseconds(1000);
 
 // What a player can put in a tank bitmap's place: refused at once with the layer's
 // messages, without blocking, without reading or allocating without bound.
@@ -223,6 +221,9 @@ TEST_F(PictureTest, HostileFilesAreRefusedAtOnce) {
   } cases[] = {
       {{"pipe.bmp", OpenError, "Cannot open file pipe.bmp"}, Kind::Fifo, {}},
       {{"zero.bmp", OpenError, "Cannot open file zero.bmp"}, Kind::LinkToDevZero, {}},
+      {{"unreadable.bmp", OpenError, "Cannot open file unreadable.bmp"},
+       Kind::Unreadable,
+       hostile::plainBitmap(30, 30)},
       {{"huge.bmp", InvalidGraphic, "Bitmap image is not valid"},
        Kind::LargerThanAnyPicture,
        hostile::plainBitmap(30, 30)},
@@ -278,23 +279,10 @@ TEST_F(PictureTest, HostileFilesAreRefusedAtOnce) {
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(hostile::plant(c.refusal.name, c.kind, c.bytes, bound)) << c.refusal.name;
-    // Should the load block in open() on the pipe, a writer comes after a second and
-    // ends it, so that the test fails instead of hanging.
-    std::jthread writer;
-    if (c.kind == Kind::Fifo) {
-      writer = std::jthread([name = c.refusal.name](std::stop_token done) {
-        const auto after = std::chrono::steady_clock::now() + kWriterAfter;
-        while (!done.stop_requested()) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(10));
-          if (std::chrono::steady_clock::now() < after) continue;
-          const int fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK);
-          if (fd >= 0) {
-            ::close(fd);
-            return;
-          }
-        }
-      });
-    }
+    std::optional<hostile::PipeWriterAfter> writer;
+    if (c.kind == Kind::Fifo) writer.emplace(c.refusal.name, kWriterAfter);
+    std::optional<hostile::WithoutReadOverride> asAPlayer;  // root reads any file otherwise
+    if (c.kind == Kind::Unreadable) asAPlayer.emplace();
     const auto started = std::chrono::steady_clock::now();
     ExpectRefusedKeepingTheOldPicture(c.refusal);
     EXPECT_LT(std::chrono::steady_clock::now() - started, kWriterAfter) << c.refusal.name;
