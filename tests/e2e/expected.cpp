@@ -1,7 +1,12 @@
 #include "expected.h"
 
+#include <gtest/gtest.h>
+
 #include <QString>
+#include <filesystem>
 #include <string>
+
+#include "program.h"
 
 namespace e2e {
 
@@ -51,6 +56,50 @@ int differingPixels(const QImage& clientShot, const QImage& board) {
     }
   }
   return count;
+}
+
+QRgb background(const QImage& clientShot) {
+  // Below the fields and right of the board nothing is drawn but the window itself.
+  return clientShot.pixel(455, 500);
+}
+
+namespace {
+
+std::string currentTestName() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "." + info->name();
+  for (char& c : name) {
+    if (c == '/') c = '-';
+  }
+  return name;
+}
+
+}  // namespace
+
+void save(const QImage& image, const std::string& what) {
+  std::filesystem::create_directories(SCREENSHOT_DIR);
+  image.save(QString::fromStdString(std::string(SCREENSHOT_DIR "/") + what + ".png"));
+}
+
+// Looks at the screen until the board shows the match; the differing pixels of the
+// last look. A board that never matches is saved beside what was expected.
+int waitForBoard(const Program& program, const game::MatchState& match) {
+  int differing = -1;
+  QImage shot;
+  QImage expected;
+  waitUntil(
+      [&] {
+        shot = program.clientShot();
+        expected = expectedBoard(match, background(shot));
+        differing = differingPixels(shot, expected);
+        return differing == 0;
+      },
+      kPatience, 50ms);
+  if (differing != 0) {
+    save(shot, currentTestName() + "-seen");
+    save(expected, currentTestName() + "-expected");
+  }
+  return differing;
 }
 
 }  // namespace e2e

@@ -35,4 +35,15 @@ QImage expectedBoard(const game::MatchState& match, QRgb background);
 // Pixels of the board area of a client-area shot that differ from the expected board.
 int differingPixels(const QImage& clientShot, const QImage& board);
 
+// The window's background colour in a client-area shot.
+QRgb background(const QImage& clientShot);
+
+// Saves a picture beside the test's other screenshots, as <what>.png.
+void save(const QImage& image, const std::string& what);
+
+class Program;
+// Looks at the screen until the board shows the match; the differing pixels of the
+// last look. A board that never matches is saved beside what was expected.
+int waitForBoard(const Program& program, const game::MatchState& match);
+
 }  // namespace e2e

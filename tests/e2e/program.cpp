@@ -150,11 +150,15 @@ Program::Program(const Options& options) {
                                           "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"};
   environment.insert(environment.end(), options.extraEnvironment.begin(),
                      options.extraEnvironment.end());
-  process_ = std::make_unique<Child>(
-      options.command.empty() ? std::vector<std::string>{ZHUKLONY_PROGRAM} : options.command,
-      Child::Options{.workingDirectory = folder_,
-                     .extraEnvironment = environment,
-                     .output = scratch_ / "program.log"});
+  std::vector<std::string> argv = options.launcher;
+  if (options.command.empty()) {
+    argv.push_back(ZHUKLONY_PROGRAM);
+  } else {
+    argv.insert(argv.end(), options.command.begin(), options.command.end());
+  }
+  process_ = std::make_unique<Child>(argv, Child::Options{.workingDirectory = folder_,
+                                                          .extraEnvironment = environment,
+                                                          .output = scratch_ / "program.log"});
   const bool shown = waitUntil(
       [&] {
         for (const WindowInfo& w : visibleWindows()) {

@@ -85,6 +85,7 @@ class Program {
     std::filesystem::path workingDirectory = {};
     std::vector<std::string> extraEnvironment = {};  // "NAME=value"
     int scale = 1;  // QT_SCALE_FACTOR it runs with: screen pixels per window pixel
+    std::vector<std::string> launcher = {};  // runs the command, e.g. with fewer rights
   };
 
   // Starts the program and waits for its window. started() tells whether that worked;
@@ -136,6 +137,7 @@ class Program {
   void sweepImage8(int n) const;
 
   bool running() const { return process_ && process_->running(); }
+  pid_t pid() const { return process_ ? process_->pid() : -1; }
   std::optional<int> waitForExit(std::chrono::milliseconds timeout) const;
 
  private:
