@@ -95,6 +95,7 @@ TEST_P(Fault, IsReportedAndTheWindowGoesOn) {
 
   EXPECT_TRUE(program.openPopupMenu()) << "the window takes no more commands";
   program.keys({"Escape"});
+  ASSERT_TRUE(waitUntil([&] { return !program.hasPopupWindow(); }, 5s));
   hostile::removeAny(file);
   ASSERT_TRUE(hostile::plant(file, Kind::Bytes, good));
   ASSERT_TRUE(program.choose(PopupItem::Pass));
