@@ -13,7 +13,7 @@
 #include "game/new_game.h"
 #include "game/orders.h"
 #include "program.h"
-#include "tests/faults/hostile_files.h"
+#include "tests/support/hostile_files.h"
 
 namespace e2e {
 namespace {

@@ -2,10 +2,11 @@
 // the match stands, the pop-up menu still opens, memory stays bounded, and once the file
 // is good again the next refresh puts every picture right.
 #include <QContextMenuEvent>
+#include <QMenu>
 #include <chrono>
 #include <optional>
 
-#include "tests/faults/hostile_files.h"
+#include "tests/support/hostile_files.h"
 #include "window_fixture.h"
 
 namespace {
@@ -59,17 +60,16 @@ std::vector<Fault> faults(const hostile::Bytes& good) {
 
 class FaultTest : public WindowTest {
  protected:
-  // A right-click on the window's background; true when the pop-up menu was asked to open.
+  // A right-click on the window's background opens the pop-up menu; it is closed again.
   bool popupMenuOpens() {
-    bool opened = false;
-    form->PopupMenu1->SetPopupHook([&](int, int) { opened = true; });
     QWidget* client = form->client();
     const QPoint at(560, 480);
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, client->mapToGlobal(at));
     QApplication::sendEvent(client, &event);
-    const bool seen = QTest::qWaitFor([&] { return opened; }, 2000);
-    form->PopupMenu1->SetPopupHook({});
-    return seen;
+    QMenu* menu = form->PopupMenu1->menu();
+    const bool opened = QTest::qWaitFor([&] { return menu->isVisible(); }, 2000);
+    menu->close();
+    return opened && QTest::qWaitFor([&] { return !menu->isVisible(); }, 2000);
   }
 
   void expectEveryPictureRight() {

@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "game/new_game.h"
-#include "tests/faults/hostile_files.h"
+#include "tests/support/hostile_files.h"
 #include "window_fixture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/faults/hostile_files.h"
+#include "tests/support/hostile_files.h"
 #include "tests/support/layer_test.h"
 
 namespace vcl_test {
