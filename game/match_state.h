@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <iosfwd>
-#include <ranges>
 #include <string>
 
 namespace game {
@@ -58,10 +57,11 @@ constexpr std::int32_t sideOf(std::int32_t tank) {
 constexpr std::int32_t firstTankOf(std::int32_t side) {
   return side == Green ? 1 : 4;
 }
-// The numbers of a side's three tanks, in order.
-constexpr auto tanksOf(std::int32_t side) {
+// The numbers of a side's three tanks, in order. A plain array: clang 14 cannot iterate
+// an iota view with Debian's libstdc++ 12, and the fuzz build uses clang.
+constexpr std::array<std::int32_t, 3> tanksOf(std::int32_t side) {
   const std::int32_t first = firstTankOf(side);
-  return std::views::iota(first, first + 3);
+  return {first, first + 1, first + 2};
 }
 constexpr std::int32_t otherSide(std::int32_t side) {
   return side == Green ? Red : Green;
