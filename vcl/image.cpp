@@ -219,7 +219,8 @@ void TPicture::LoadFromFile(const std::string& fileName) {
   }
   std::vector<unsigned char> bytes = readFile(fileName);
   // The board reloads its files at every redraw; bytes already decoded need no second decode.
-  if (!image_->isNull() && bytes == fileBytes_) {
+  // No valid bitmap is empty, so empty remembered bytes mean the picture came from no file.
+  if (!fileBytes_.empty() && bytes == fileBytes_) {
     Changed(false);
     return;
   }
