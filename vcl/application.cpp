@@ -87,9 +87,16 @@ QImage iconImage(std::span<const unsigned char> ico) {
 
 TApplication* Application = nullptr;
 
-TApplication::TApplication() : TApplication(argc_, argv_) {}
+// Not a delegating constructor: the members passed on would not exist yet.
+TApplication::TApplication() : TComponent(nullptr) {
+  Start(argc_, argv_);
+}
 
 TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
+  Start(argc, argv);
+}
+
+void TApplication::Start(int& argc, char** argv) {
   if (QApplication::instance() == nullptr) {
     ownedQtApp_ = std::make_unique<QApplication>(argc, argv);
   }

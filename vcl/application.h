@@ -51,6 +51,7 @@ class TApplication : public TComponent {
   void SetIcon(const char* themeName, std::span<const unsigned char> fallbackIconFileBytes);
 
  private:
+  void Start(int& argc, char** argv);
   void FormCreated(TForm* form);
 
   // QApplication keeps a reference to argc and the argv array: they live as long as it.
