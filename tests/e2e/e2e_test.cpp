@@ -30,12 +30,6 @@ std::string decimal(int n) {
   return std::to_string(n);
 }
 
-void expectExitCodeZero(const Program& program) {
-  const std::optional<int> code = program.waitForExit(kPatience);
-  ASSERT_TRUE(code.has_value()) << "still running long after the exit command";
-  EXPECT_EQ(*code, 0);
-}
-
 TEST(Startup, WindowAtItsPlaceWithAnEmptyDottedBoard) {
   const Program program;
   ASSERT_TRUE(program.started()) << program.why();

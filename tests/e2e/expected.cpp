@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "program.h"
@@ -100,6 +101,12 @@ int waitForBoard(const Program& program, const game::MatchState& match) {
     save(expected, currentTestName() + "-expected");
   }
   return differing;
+}
+
+void expectExitCodeZero(const Program& program) {
+  const std::optional<int> code = program.waitForExit(kPatience);
+  ASSERT_TRUE(code.has_value()) << "still running long after the exit command";
+  EXPECT_EQ(*code, 0);
 }
 
 }  // namespace e2e

@@ -104,9 +104,7 @@ TEST_P(Fault, IsReportedAndTheWindowGoesOn) {
   EXPECT_TRUE(program.messageBoxes().empty());
 
   ASSERT_TRUE(program.choose(PopupItem::Exit));
-  const std::optional<int> code = program.waitForExit(5s);
-  ASSERT_TRUE(code.has_value());
-  EXPECT_EQ(*code, 0);
+  expectExitCodeZero(program);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -162,9 +160,7 @@ TEST(FaultSwap, APictureSwappedMidGameShowsAtTheNextRefresh) {
   EXPECT_TRUE(program.messageBoxes().empty());
 
   ASSERT_TRUE(program.choose(PopupItem::Exit));
-  const std::optional<int> code = program.waitForExit(5s);
-  ASSERT_TRUE(code.has_value());
-  EXPECT_EQ(*code, 0);
+  expectExitCodeZero(program);
 }
 
 }  // namespace

@@ -161,9 +161,7 @@ TEST_P(InstalledGame, StartsFromItsMenuEntryAndDealsAGame) {
       QString::fromStdString(std::string(SCREENSHOT_DIR "/installed-") + GetParam().name + ".png"));
 
   ASSERT_TRUE(program.choose(PopupItem::Exit));
-  const std::optional<int> code = program.waitForExit(5s);
-  ASSERT_TRUE(code.has_value());
-  EXPECT_EQ(*code, 0);
+  expectExitCodeZero(program);
   EXPECT_EQ(program.log(), "");
 }
 

@@ -96,9 +96,7 @@ TEST(ScaleTwo, WindowTwiceTheSizeWithSharpPictures) {
   program.windowShot().save(SCREENSHOT_DIR "/scale-2.png");
 
   ASSERT_TRUE(program.choose(PopupItem::Exit));
-  const std::optional<int> code = program.waitForExit(5s);
-  ASSERT_TRUE(code.has_value());
-  EXPECT_EQ(*code, 0);
+  expectExitCodeZero(program);
 }
 
 }  // namespace
