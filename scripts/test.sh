@@ -11,6 +11,9 @@ bash scripts/setup.sh
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZHUKLONY_WERROR=ON
 cmake --build build -j "$jobs"
+# The Debian package's program, in a release tree of its own with Debian's flags, built
+# here on every core; the packaging tests make the package from it.
+bash scripts/package.sh build/package
 ctest --test-dir build --output-on-failure -j "$jobs" -LE 'e2e|bench|soak'
 # The real program under Xvfb, one at a time, so timing on two cores stays calm.
 ctest --test-dir build --output-on-failure -L e2e

@@ -1,16 +1,22 @@
 // The game as a player gets it: from its Debian package or from `cmake --install` to some
-// other prefix, started exactly as its menu entry says (its Exec, in its Path), from a
-// folder that holds no tank bitmap.
+// other prefix, started as its menu entry says and as a player types its command, from a
+// folder that holds no tank bitmap, all twelve of the player's own, or only one.
 #include <gtest/gtest.h>
 
+#include <QString>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "expected.h"
 #include "game/new_game.h"
 #include "program.h"
+#include "ui/Unit1.h"
 
 namespace e2e {
 namespace {
@@ -51,15 +57,15 @@ fs::path under(const fs::path& root, const std::string& absolute) {
   return root / fs::path(absolute).relative_path();
 }
 
-QRgb backgroundRightOfBoard(const QImage& shot) {
-  return shot.pixel(455, 500);  // below the fields, right of the board: nothing drawn there
-}
-
 // The installed tree: where its paths are rooted (the package's paths are read below a
 // temporary root) and the prefix the entry's paths must start with.
 struct Installed {
   fs::path root;
   std::string prefix;
+  // The command on the PATH, the program it starts, the installed bitmaps, as files here.
+  fs::path command() const { return under(root, prefix + "/games/zhuklony"); }
+  fs::path program() const { return under(root, prefix + "/lib/games/zhuklony/zhuklony"); }
+  fs::path bitmaps() const { return under(root, prefix + "/share/games/zhuklony"); }
 };
 
 struct InstallWay {
@@ -96,6 +102,60 @@ Installed withCmakeInstall(const fs::path& scratch) {
   return {"/", prefix};
 }
 
+// A folder for the game to start in, as a player has it: empty, or holding the bitmaps given.
+fs::path playerFolder(const fs::path& scratch, const std::string& name) {
+  const fs::path folder = scratch / name;
+  fs::create_directories(folder);
+  return folder;
+}
+
+void copyBitmap(const fs::path& from, const fs::path& folder) {
+  fs::copy_file(from, folder / from.filename());
+}
+
+// Typed in a shell, found through the PATH, as a player starts it in a terminal.
+Program::Options typed(const Installed& installed, const fs::path& folder,
+                       const std::vector<std::string>& arguments = {}) {
+  std::string line = "exec zhuklony";
+  for (const std::string& a : arguments) line += " '" + a + "'";
+  const char* path = getenv("PATH");
+  return Program::Options{
+      .command = {"sh", "-c", line},
+      .workingDirectory = folder,
+      .extraEnvironment = {"PATH=" + installed.command().parent_path().string() + ":" +
+                           (path ? path : "/usr/bin:/bin")}};
+}
+
+// The command execs the program: the process the desktop or the shell started is the
+// program itself, so its exit status and the signals sent to it are the program's.
+void expectTheProgramItself(const Program& program, const Installed& installed) {
+  std::error_code e;
+  const fs::path exe = fs::read_symlink("/proc/" + std::to_string(program.pid()) + "/exe", e);
+  EXPECT_EQ(exe, fs::canonical(installed.program(), e)) << "the command did not exec the program";
+}
+
+// Waits until the board shows the match, with tank 1 drawn by the given picture (a tank
+// fills its cell, and no two share one).
+int waitForBoardWithTank1(const Program& program, const game::MatchState& match,
+                          const QImage& tank1) {
+  int differing = -1;
+  waitUntil(
+      [&] {
+        const QImage shot = program.clientShot();
+        QImage board = expectedBoard(match, background(shot));
+        const game::Tank& t = match.tank(1);
+        for (int y = 0; y < tank1.height(); ++y) {
+          for (int x = 0; x < tank1.width(); ++x) {
+            board.setPixel(30 * t.column + x, 30 * t.row + y, tank1.pixel(x, y));
+          }
+        }
+        differing = differingPixels(shot, board);
+        return differing == 0;
+      },
+      kPatience, 50ms);
+  return differing;
+}
+
 class InstalledGame : public ::testing::TestWithParam<InstallWay> {};
 
 TEST_P(InstalledGame, StartsFromItsMenuEntryAndDealsAGame) {
@@ -115,27 +175,29 @@ TEST_P(InstalledGame, StartsFromItsMenuEntryAndDealsAGame) {
   }
   EXPECT_TRUE(fs::is_regular_file(share / "metainfo" / (kAppId + ".metainfo.xml")));
   EXPECT_TRUE(fs::is_regular_file(share / "man/man6/zhuklony.6.gz"));
-
-  const auto entry = readDesktopEntry(entryFile);
-  EXPECT_EQ(entry.at("Icon"), kAppId);
-  const std::string exec = entry.at("Exec");
-  const std::string path = entry.at("Path");
-  // Right for this prefix, not for the one the build was configured with.
-  ASSERT_TRUE(exec.starts_with(installed.prefix + "/")) << exec;
-  ASSERT_TRUE(path.starts_with(installed.prefix + "/")) << path;
   int bitmaps = 0;
-  for (const auto& file : fs::directory_iterator(under(installed.root, path))) {
+  for (const auto& file : fs::directory_iterator(installed.bitmaps())) {
     bitmaps += file.path().extension() == ".bmp" ? 1 : 0;
   }
   EXPECT_EQ(bitmaps, 12);
 
+  // The entry starts the command on the PATH, right for this prefix (not for the one the
+  // build was configured with), and leaves the folder to it.
+  const auto entry = readDesktopEntry(entryFile);
+  EXPECT_EQ(entry.at("Icon"), kAppId);
+  const std::string exec = entry.at("Exec");
+  ASSERT_EQ(exec, installed.prefix + "/games/zhuklony");
+  EXPECT_EQ(entry.count("Path"), 0u);
+
+  // A desktop starts it in the home folder, which holds no tank bitmap.
   const std::string dataDirs = GetParam().iconThemeSeesIt
                                    ? "XDG_DATA_DIRS=" + share.string() + ":/usr/share"
                                    : "XDG_DATA_DIRS";
   const Program program(Program::Options{.command = {under(installed.root, exec).string()},
-                                         .workingDirectory = under(installed.root, path),
+                                         .workingDirectory = playerFolder(scratch.path, "home"),
                                          .extraEnvironment = {dataDirs}});
   ASSERT_TRUE(program.started()) << program.why();
+  expectTheProgramItself(program, installed);
   const std::string iconSizes = windowIconSizes(program);
   if (GetParam().iconThemeSeesIt) {
     EXPECT_NE(iconSizes.find("64 x 64;"), std::string::npos) << iconSizes;
@@ -145,24 +207,140 @@ TEST_P(InstalledGame, StartsFromItsMenuEntryAndDealsAGame) {
   Replay replay;
   ASSERT_TRUE(program.choose(PopupItem::NewGame));
   game::NewGame(replay.match);
-  int differing = -1;
-  QImage shot;
-  waitUntil(
-      [&] {
-        shot = program.clientShot();
-        differing =
-            differingPixels(shot, expectedBoard(replay.match, backgroundRightOfBoard(shot)));
-        return differing == 0;
-      },
-      5s, 50ms);
-  EXPECT_EQ(differing, 0) << "the six tanks are not all drawn on their cells\n" << replay.match;
-  fs::create_directories(SCREENSHOT_DIR);
-  program.windowShot().save(
-      QString::fromStdString(std::string(SCREENSHOT_DIR "/installed-") + GetParam().name + ".png"));
+  EXPECT_EQ(waitForBoard(program, replay.match), 0)
+      << "the six tanks are not all drawn on their cells\n"
+      << replay.match;
+  EXPECT_TRUE(program.messageBoxes().empty());
+  save(program.windowShot(), std::string("installed-") + GetParam().name);
 
   ASSERT_TRUE(program.choose(PopupItem::Exit));
   expectExitCodeZero(program);
   EXPECT_EQ(program.log(), "");
+}
+
+// Typed in a folder without tank bitmaps, the command starts the game among the installed
+// ones: the first deal is drawn, and no error box comes up.
+TEST_P(InstalledGame, TypedInAnEmptyFolderDealsAGame) {
+  const Scratch scratch;
+  ASSERT_FALSE(scratch.path.empty());
+  const Installed installed = GetParam().install(scratch.path);
+  const fs::path folder = playerFolder(scratch.path, "empty");
+
+  const Program program(typed(installed, folder));
+  ASSERT_TRUE(program.started()) << program.why();
+  expectTheProgramItself(program, installed);
+  Replay replay;
+  ASSERT_TRUE(program.choose(PopupItem::NewGame));
+  game::NewGame(replay.match);
+  EXPECT_EQ(waitForBoard(program, replay.match), 0) << replay.match;
+  EXPECT_TRUE(program.messageBoxes().empty());
+  save(program.windowShot(), std::string("typed-in-empty-folder-") + GetParam().name);
+  ASSERT_TRUE(program.choose(PopupItem::Exit));
+  expectExitCodeZero(program);
+  EXPECT_EQ(program.log(), "");
+  EXPECT_TRUE(fs::is_empty(folder)) << "the game wrote into the player's folder";
+}
+
+// A folder with a whole set of the player's own bitmaps: the game plays with them, so the
+// player's picture of tank 1 (the installed one's negative) is what the board shows.
+TEST_P(InstalledGame, TypedAmongThePlayersOwnBitmapsShowsThem) {
+  const Scratch scratch;
+  ASSERT_FALSE(scratch.path.empty());
+  const Installed installed = GetParam().install(scratch.path);
+  const fs::path folder = playerFolder(scratch.path, "own");
+  for (const auto& file : fs::directory_iterator(installed.bitmaps())) {
+    copyBitmap(file.path(), folder);
+  }
+  QImage own = tankBitmap(1, false);
+  own.invertPixels();
+  const std::string tank1 = tankFileName(1, false);
+  const fs::path ownFile = folder / fs::path(std::u8string(tank1.begin(), tank1.end()));
+  fs::remove(ownFile);
+  ASSERT_TRUE(own.save(QString::fromStdString(ownFile.string()), "BMP"));
+
+  const Program program(typed(installed, folder));
+  ASSERT_TRUE(program.started()) << program.why();
+  Replay replay;
+  ASSERT_TRUE(program.choose(PopupItem::NewGame));
+  game::NewGame(replay.match);
+  EXPECT_EQ(waitForBoardWithTank1(program, replay.match, own), 0)
+      << "tank 1 is not drawn with the player's picture\n"
+      << replay.match;
+  EXPECT_TRUE(program.messageBoxes().empty());
+  save(program.windowShot(), std::string("typed-among-own-bitmaps-") + GetParam().name);
+  ASSERT_TRUE(program.choose(PopupItem::Exit));
+  expectExitCodeZero(program);
+}
+
+// A folder with only one of the bitmaps is still the player's: the game starts there and
+// names a missing one, as it does wherever bitmaps are missing.
+TEST_P(InstalledGame, TypedBesideOneBitmapReportsAMissingOne) {
+  const Scratch scratch;
+  ASSERT_FALSE(scratch.path.empty());
+  const Installed installed = GetParam().install(scratch.path);
+  const fs::path folder = playerFolder(scratch.path, "one");
+  const std::string present = tankFileName(4, true);
+  copyBitmap(installed.bitmaps() / fs::path(std::u8string(present.begin(), present.end())), folder);
+  std::set<std::string> missing;
+  for (const auto& file : fs::directory_iterator(installed.bitmaps())) {
+    const std::u8string name = file.path().filename().u8string();
+    missing.insert("Cannot open file " + std::string(name.begin(), name.end()));
+  }
+  missing.erase("Cannot open file " + present);
+  ASSERT_EQ(missing.size(), 11u);
+
+  const Program program(typed(installed, folder));
+  ASSERT_TRUE(program.started()) << program.why();
+  ASSERT_TRUE(program.choose(PopupItem::NewGame));
+  const std::optional<std::string> box = program.waitForMessageBox(kPatience);
+  ASSERT_TRUE(box.has_value()) << "no error box";
+  EXPECT_EQ(missing.count(*box), 1u) << *box;
+  program.moveTo(600, 470);
+  ASSERT_TRUE(program.dismissMessageBox());
+  ASSERT_TRUE(program.choose(PopupItem::Exit));
+  expectExitCodeZero(program);
+}
+
+// Through the command the program answers as it does itself: the same output, the same
+// exit status, with and without a display.
+TEST_P(InstalledGame, CommandAnswersAsTheProgram) {
+  const Scratch scratch;
+  ASSERT_FALSE(scratch.path.empty());
+  const Installed installed = GetParam().install(scratch.path);
+  const fs::path folder = playerFolder(scratch.path, "empty");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+  };
+  const std::vector<std::string> noDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
+                                              "XDG_SESSION_TYPE"};
+  const Case cases[] = {
+      {{"--version"}, {}},
+      {{"--help"}, {}},
+      {{"-platform", "offscreen", "-style", "Fusion", "--version"}, {}},
+      {{"--bogus"}, {}},
+      {{"board.txt"}, {}},
+      {{}, noDisplay},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> viaCommand = {installed.command().string()};
+    std::vector<std::string> direct = {installed.program().string()};
+    viaCommand.insert(viaCommand.end(), c.arguments.begin(), c.arguments.end());
+    direct.insert(direct.end(), c.arguments.begin(), c.arguments.end());
+    const ToolResult expected = runTool(direct, 10s, c.environment);
+    const ToolResult got = runTool(viaCommand, 10s, c.environment);
+    const std::string what = c.arguments.empty() ? "no display" : c.arguments.front();
+    EXPECT_EQ(got.exitCode, expected.exitCode) << what;
+    EXPECT_EQ(got.out, expected.out) << what;
+    EXPECT_EQ(got.err, expected.err) << what;
+  }
+  // And typed in a shell, from a folder of the player's.
+  const ToolResult version =
+      runTool({"sh", "-c", "cd \"$1\" && exec zhuklony --version", "sh", folder.string()}, 10s,
+              {"PATH=" + installed.command().parent_path().string() + ":/usr/bin:/bin"});
+  EXPECT_EQ(version.exitCode, 0) << version.err;
+  EXPECT_EQ(version.out, "zhuklony " ZHUKLONY_VERSION "\n");
+  EXPECT_EQ(version.err, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, InstalledGame,
