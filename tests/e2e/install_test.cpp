@@ -301,19 +301,21 @@ TEST_P(InstalledGame, TypedBesideOneBitmapReportsAMissingOne) {
   expectExitCodeZero(program);
 }
 
-// Through the command the program answers as it does itself: the same output, the same
-// exit status, with and without a display.
+// Through the command the program answers as it does itself, started by the name a player
+// types: the same output, the same exit status, with and without a display. The command is
+// run by its path and typed in a shell in a folder of the player's.
 TEST_P(InstalledGame, CommandAnswersAsTheProgram) {
   const Scratch scratch;
   ASSERT_FALSE(scratch.path.empty());
   const Installed installed = GetParam().install(scratch.path);
   const fs::path folder = playerFolder(scratch.path, "empty");
+  const std::string path = "PATH=" + installed.command().parent_path().string() + ":/usr/bin:/bin";
+  const std::vector<std::string> noDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
+                                              "XDG_SESSION_TYPE"};
   struct Case {
     std::vector<std::string> arguments;
     std::vector<std::string> environment;
   };
-  const std::vector<std::string> noDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
-                                              "XDG_SESSION_TYPE"};
   const Case cases[] = {
       {{"--version"}, {}},
       {{"--help"}, {}},
@@ -323,24 +325,33 @@ TEST_P(InstalledGame, CommandAnswersAsTheProgram) {
       {{}, noDisplay},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> viaCommand = {installed.command().string()};
-    std::vector<std::string> direct = {installed.program().string()};
-    viaCommand.insert(viaCommand.end(), c.arguments.begin(), c.arguments.end());
-    direct.insert(direct.end(), c.arguments.begin(), c.arguments.end());
-    const ToolResult expected = runTool(direct, 10s, c.environment);
-    const ToolResult got = runTool(viaCommand, 10s, c.environment);
     const std::string what = c.arguments.empty() ? "no display" : c.arguments.front();
-    EXPECT_EQ(got.exitCode, expected.exitCode) << what;
-    EXPECT_EQ(got.out, expected.out) << what;
-    EXPECT_EQ(got.err, expected.err) << what;
+    std::vector<std::string> itself = {"bash", "-c", "exec -a zhuklony \"$0\" \"$@\"",
+                                       installed.program().string()};
+    std::vector<std::string> byPath = {installed.command().string()};
+    std::vector<std::string> typed = {"sh", "-c", "cd \"$0\" && exec zhuklony \"$@\"",
+                                      folder.string()};
+    for (auto* argv : {&itself, &byPath, &typed}) {
+      argv->insert(argv->end(), c.arguments.begin(), c.arguments.end());
+    }
+    std::vector<std::string> typedEnvironment = c.environment;
+    typedEnvironment.push_back(path);
+    const ToolResult expected = runTool(itself, 10s, c.environment);
+    for (const ToolResult& got :
+         {runTool(byPath, 10s, c.environment), runTool(typed, 10s, typedEnvironment)}) {
+      EXPECT_EQ(got.exitCode, expected.exitCode) << what;
+      EXPECT_EQ(got.out, expected.out) << what;
+      EXPECT_EQ(got.err, expected.err) << what;
+    }
   }
-  // And typed in a shell, from a folder of the player's.
   const ToolResult version =
-      runTool({"sh", "-c", "cd \"$1\" && exec zhuklony --version", "sh", folder.string()}, 10s,
-              {"PATH=" + installed.command().parent_path().string() + ":/usr/bin:/bin"});
+      runTool({"sh", "-c", "cd \"$0\" && exec zhuklony --version", folder.string()}, 10s, {path});
   EXPECT_EQ(version.exitCode, 0) << version.err;
   EXPECT_EQ(version.out, "zhuklony " ZHUKLONY_VERSION "\n");
   EXPECT_EQ(version.err, "");
+  const ToolResult help =
+      runTool({"sh", "-c", "cd \"$0\" && exec zhuklony --help", folder.string()}, 10s, {path});
+  EXPECT_TRUE(help.out.starts_with("Запуск: zhuklony [параметры]\n")) << help.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, InstalledGame,
