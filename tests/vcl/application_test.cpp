@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/layer_test.h"
+#include "tests/support/widgets.h"
 
 namespace vcl_test {
 namespace {
