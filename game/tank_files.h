@@ -1,6 +1,8 @@
 // The names of the twelve tank bitmaps, in one table: the window reads them from its working
-// directory at every refresh, the picture generator writes them and the tests look them up
-// here. Plain names of the program's data, beside the rules because every part may use them.
+// directory at every refresh, the picture generator writes them, the tests look them up here
+// and the install takes assets/ whole. They sit in game/, the one folder that needs nothing
+// but the standard library, so that the window (ui -> game) and picgen (tools -> game) may
+// both include them without an arrow pointing anywhere new.
 #pragma once
 
 #include <array>
