@@ -29,8 +29,8 @@ class TPicture {
   // Reads the file by its UTF-8 name (relative to the working directory) and replaces the
   // picture only once the whole bitmap has been read. Never blocks. Throws EInvalidGraphic for
   // an extension other than ".bmp", for bytes that are no complete bitmap and for a file or a
-  // picture beyond the bounds above; EFOpenError for a file that cannot be opened or read,
-  // and for anything that is not a regular file (a directory, a pipe, a device).
+  // picture beyond the bounds of vcl/bitmap.h; EFOpenError for a file that cannot be opened or
+  // read, and for anything that is not a regular file (a directory, a pipe, a device).
   void LoadFromFile(const std::string& fileName);
   void LoadFromBytes(std::span<const unsigned char> bmpBytes);
 
