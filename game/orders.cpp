@@ -15,6 +15,12 @@ bool inRange(std::int32_t shooterColumn, std::int32_t shooterRow, std::int32_t t
   return std::sqrt(static_cast<double>(s)) <= static_cast<double>(radius);
 }
 
+bool ClickIsShot(const MatchState& state, std::int32_t n) {
+  const std::int32_t k = state.selectedTank;
+  return isTank(n) && sideOf(n) != state.sideToMove && state.hasFired == 0 && isTank(k) &&
+         sideOf(k) == state.sideToMove;
+}
+
 void ClickTank(MatchState& state, std::int32_t n) {
   if (!isTank(n)) return;
   Tank& clicked = state.tank(n);
@@ -25,10 +31,8 @@ void ClickTank(MatchState& state, std::int32_t n) {
     state.selectedRadius = clicked.radius;
     return;
   }
-  if (state.hasFired != 0) return;
-  const std::int32_t k = state.selectedTank;
-  if (!isTank(k) || sideOf(k) != state.sideToMove) return;
-  const Tank& shooter = state.tank(k);
+  if (!ClickIsShot(state, n)) return;
+  const Tank& shooter = state.tank(state.selectedTank);
   // Wrecks neither shoot nor take hits; a refused shot stays available.
   if (shooter.life <= 0 || clicked.life <= 0) return;
   if (inRange(shooter.column, shooter.row, clicked.column, clicked.row, shooter.radius)) {
@@ -72,6 +76,11 @@ void MoveLeft(MatchState& state) {
 }
 void MoveRight(MatchState& state) {
   move(state, Axis::Column, +1);
+}
+
+void GrantFreeMoves(MatchState& state) {
+  state.moveCounter += 10;
+  state.freeMove = 1;
 }
 
 void PassTurn(MatchState& state) {

@@ -20,13 +20,6 @@ std::string decimal(std::int32_t number) {
   return std::to_string(number);
 }
 
-std::string tankFileName(std::int32_t n, bool highlighted) {
-  const bool green = game::sideOf(n) == game::Green;
-  const std::int32_t withinSide = green ? n : n - 3;
-  return std::string("жуклон") + (green ? "з" : "К") + std::to_string(withinSide) +
-         (highlighted ? "вд" : "") + ".bmp";
-}
-
 TForm1::TForm1(vcl::TComponent* Owner) : vcl::TForm(Owner) {
   layout::Build(*this);
   N11Click(N11);
@@ -181,10 +174,7 @@ void TForm1::hoverTank(std::int32_t n) {
     Edit11->SetText(decimal(t.column));
     Edit12->SetText(decimal(t.row));
   }
-  // Marks exactly the tanks on which a click now acts as a shot; range is not tested.
-  const bool aim =
-      match.sideToMove != game::sideOf(n) && match.hasFired == 0 && match.selectedTank != 0;
-  tankImage(n)->SetCursor(aim ? vcl::crCross : vcl::crDefault);
+  tankImage(n)->SetCursor(game::ClickIsShot(match, n) ? vcl::crCross : vcl::crDefault);
 }
 
 void TForm1::Image2MouseMove(TObject*, TShiftState, int, int) {
@@ -229,8 +219,7 @@ void TForm1::N11Click(TObject*) {
 }
 
 void TForm1::Button1Click(TObject*) {
-  match.moveCounter += 10;
-  match.freeMove = 1;
+  game::GrantFreeMoves(match);
   tankRecords[0].value = 10;
   tankRecords[0].ShowValue();
 }

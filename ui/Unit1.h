@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/match_state.h"
+#include "game/tank_files.h"
 #include "vcl/vcl.h"
 
 class TForm1 : public vcl::TForm {
@@ -129,8 +130,8 @@ class TankRecord {
 
 extern TankRecord tankRecords[6];
 
-// "жуклонз1.bmp" … "жуклонК3вд.bmp": the bitmap of tank n (1 to 6), plain or highlighted.
-std::string tankFileName(std::int32_t n, bool highlighted);
+// The bitmap of tank n (1 to 6), plain or highlighted, by the game's one table of names.
+using game::tankFileName;
 
 // Plain decimal text, "-" for negatives and nothing else.
 std::string decimal(std::int32_t number);

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QWidget>
 
+#include "vcl/dispatch.h"
 #include "vcl/form.h"
 
 namespace vcl {
@@ -167,10 +168,7 @@ QWidget* TControl::widget() const {
 }
 
 void TControl::Click() {
-  dispatch([this] {
-    const TNotifyEvent handler = OnClick;
-    if (handler) handler(this);
-  });
+  dispatchNotify(OnClick, this);
 }
 
 }  // namespace vcl

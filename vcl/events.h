@@ -1,6 +1,5 @@
-// What handlers look like (TNotifyEvent, TMouseMoveEvent and their arguments) and the one
-// boundary every call from Qt into a handler passes through: dispatch catches whatever the
-// handler throws and reports it, so nothing ever unwinds into Qt's event loop.
+// The base object and what handlers look like: TNotifyEvent, TMouseMoveEvent and their
+// arguments. Declarations only; how a handler is called from Qt is vcl/dispatch.h.
 #pragma once
 
 #include <functional>
@@ -27,10 +26,5 @@ using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, i
 using TCursor = int;
 constexpr TCursor crDefault = 0;  // the control's own cursor (an arrow for pictures)
 constexpr TCursor crCross = -3;   // cross-hair
-
-// Runs `handler`; a vcl::Exception, another std::exception or anything else it throws is
-// handed to Application->ShowException (a non-std failure as an Exception with an empty
-// message) and dispatch returns normally. An empty handler does nothing.
-void dispatch(const std::function<void()>& handler) noexcept;
 
 }  // namespace vcl

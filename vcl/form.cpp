@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "vcl/application.h"
+#include "vcl/dispatch.h"
 #include "vcl/menu.h"
 
 namespace vcl {

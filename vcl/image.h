@@ -1,6 +1,7 @@
 // TPicture holds one decoded bitmap; TImage is the graphic control that shows one, optionally
 // stretched and optionally without the colour of its bottom-left pixel (Transparent).
-// Only BMP is read: a picture comes from a ".bmp" file or from built-in BMP bytes.
+// Only BMP is read: a picture comes from a ".bmp" file (vcl/file_read.h) or from built-in
+// BMP bytes, and is decoded as vcl/bitmap.h says.
 #pragma once
 
 #include <cstddef>
@@ -11,16 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "vcl/bitmap.h"
 #include "vcl/controls.h"
 
 class QImage;
 
 namespace vcl {
-
-// Far above any real picture (the largest is 450 x 450): a file larger than this, or a
-// bitmap claiming more pixels a side, is not valid, and nothing is read or allocated for it.
-inline constexpr std::size_t kMaxBitmapFileBytes = 16 * 1024 * 1024;
-inline constexpr std::uint32_t kMaxBitmapSide = 2048;
 
 class TPicture {
  public:
@@ -32,8 +29,8 @@ class TPicture {
   // Reads the file by its UTF-8 name (relative to the working directory) and replaces the
   // picture only once the whole bitmap has been read. Never blocks. Throws EInvalidGraphic for
   // an extension other than ".bmp", for bytes that are no complete bitmap and for a file or a
-  // picture beyond the bounds above; EFOpenError for a file that cannot be opened or read,
-  // and for anything that is not a regular file (a directory, a pipe, a device).
+  // picture beyond the bounds of vcl/bitmap.h; EFOpenError for a file that cannot be opened or
+  // read, and for anything that is not a regular file (a directory, a pipe, a device).
   void LoadFromFile(const std::string& fileName);
   void LoadFromBytes(std::span<const unsigned char> bmpBytes);
 
@@ -70,10 +67,6 @@ class TImage : public TControl {
   bool transparent_ = false;
   bool stretch_ = false;
 };
-
-// The bytes of a BMP file decoded by Qt's built-in reader, without consulting the image-format
-// plugins; a null image when they are no bitmap.
-QImage ReadBmp(std::span<const unsigned char> bytes);
 
 // The picture as an ARGB image in which every pixel of the bottom-left pixel's colour is
 // fully transparent; how transparent pictures and speed-button glyphs are drawn.

@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <algorithm>
 
+#include "vcl/dispatch.h"
+
 namespace vcl {
 namespace {
 
@@ -77,10 +79,7 @@ void TMenuItem::Add(TMenuItem* child) {
 }
 
 void TMenuItem::Click() {
-  dispatch([this] {
-    const TNotifyEvent handler = OnClick;
-    if (handler) handler(this);
-  });
+  dispatchNotify(OnClick, this);
 }
 
 // The bar is deleted here, or by the form it was set on if that goes first.

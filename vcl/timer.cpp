@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+#include "vcl/dispatch.h"
+
 namespace vcl {
 
 TTimer::TTimer(TComponent* Owner) : TComponent(Owner), timer_(std::make_unique<QTimer>()) {
@@ -26,10 +28,7 @@ void TTimer::SetEnabled(bool enabled) {
 }
 
 void TTimer::Tick() {
-  dispatch([this] {
-    const TNotifyEvent handler = OnTimer;
-    if (handler) handler(this);
-  });
+  dispatchNotify(OnTimer, this);
 }
 
 void TTimer::Update() {

@@ -5,6 +5,7 @@
 #include "vcl/button.h"
 #include "vcl/component.h"
 #include "vcl/controls.h"
+#include "vcl/dispatch.h"
 #include "vcl/edit.h"
 #include "vcl/events.h"
 #include "vcl/exception.h"

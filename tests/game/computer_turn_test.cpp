@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/computer_turn.h"
-#include "tests/support/scripted_generator.h"
+#include "tests/support/rules.h"
 
 using game::MatchState;
 using game::Tank;

@@ -2,8 +2,7 @@
 
 #include "game/computer_turn.h"
 #include "game/new_game.h"
-#include "tests/support/pinned_deal.h"
-#include "tests/support/scripted_generator.h"
+#include "tests/support/rules.h"
 
 using game::MatchState;
 using game::Tank;

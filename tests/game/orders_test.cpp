@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/orders.h"
-#include "tests/support/scripted_generator.h"
+#include "tests/support/rules.h"
 
 using game::MatchState;
 using game::Tank;
@@ -135,6 +135,40 @@ TEST(ClickTank, WrecksNeitherShootNorTakeHits) {
   EXPECT_EQ(s.hasFired, 1);
 }
 
+TEST(ClickIsShot, EnemyOfTheSideToMoveWithNoShotYetAndOwnTankSelected) {
+  struct Case {
+    const char* what;
+    std::int32_t side;
+    std::int32_t selected;
+    std::int32_t hasFired;
+    std::int32_t clicked;
+    bool shot;
+  };
+  const Case cases[] = {
+      {"green fires at red", game::Green, 2, 0, 5, true},  // out of range: still a shot, a miss
+      {"red fires at green", game::Red, 6, 0, 1, true},
+      {"own tank", game::Green, 2, 0, 3, false},
+      {"nothing selected", game::Green, 0, 0, 4, false},
+      {"shot already made", game::Green, 2, 1, 4, false},
+      {"stale selection of the other side", game::Red, 2, 0, 1, false},
+      {"no such tank", game::Green, 2, 0, 7, false},
+      {"tank 0", game::Green, 2, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    MatchState s = board();
+    s.sideToMove = c.side;
+    s.selectedTank = c.selected;
+    s.hasFired = c.hasFired;
+    EXPECT_EQ(game::ClickIsShot(s, c.clicked), c.shot) << c.what;
+  }
+  // Wrecks do not change what a click is: the shot is made and refused.
+  MatchState s = board();
+  s.selectedTank = 2;
+  s.tank(2).life = 0;
+  s.tank(4).life = 0;
+  EXPECT_TRUE(game::ClickIsShot(s, 4));
+}
+
 TEST(ClickTank, BeforeTheFirstGameEverythingSitsOnOneCell) {
   MatchState s;
   game::ClickTank(s, 1);
@@ -248,6 +282,27 @@ TEST(Moves, WithoutASelectionNothingMovesButTheBudgetIsSpent) {
   s.selectedTank = 2;
   game::MoveUp(s);
   EXPECT_EQ(s.tanks, before.tanks);
+}
+
+TEST(GrantFreeMoves, AddsTenMovesAndFreesTheMovesForTheRestOfTheGame) {
+  MatchState s = board();
+  game::ClickTank(s, 2);
+  game::MoveUp(s);
+  const MatchState before = s;
+  game::GrantFreeMoves(s);
+  EXPECT_EQ(s.moveCounter, 9);
+  EXPECT_EQ(s.freeMove, 1);
+  MatchState onlyThose = before;
+  onlyThose.moveCounter = s.moveCounter;
+  onlyThose.freeMove = s.freeMove;
+  EXPECT_EQ(s, onlyThose) << "the grant changes nothing else";
+  game::GrantFreeMoves(s);
+  EXPECT_EQ(s.moveCounter, 19);
+  EXPECT_EQ(s.freeMove, 1);
+  // A pass takes the moves back, not the freedom.
+  game::PassTurn(s);
+  EXPECT_EQ(s.moveCounter, 0);
+  EXPECT_EQ(s.freeMove, 1);
 }
 
 TEST(PassTurn, HandsOverAndClearsTheTurnButNotTheSnapshot) {

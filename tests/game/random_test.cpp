@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/random.h"
-#include "tests/support/scripted_generator.h"
+#include "tests/support/rules.h"
 
 using game::randomBelow;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "picture_file.h"
+#include "tests/support/rules.h"
 #include "ui/pictures/embedded.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "picture_file.h"
+#include "tests/support/rules.h"
 
 namespace {
 
@@ -53,14 +53,11 @@ struct BitmapCase {
 const std::vector<std::string> kGlyphFiles = {"glyph_up.bmp", "glyph_left.bmp", "glyph_right.bmp",
                                               "glyph_down.bmp"};
 
+// The names the game reads the tank bitmaps by.
 std::vector<fs::path> tankBitmapNames() {
   std::vector<fs::path> names;
-  for (const char8_t* side : {u8"з", u8"К"}) {
-    for (const char8_t* number : {u8"1", u8"2", u8"3"}) {
-      for (const char8_t* suffix : {u8"", u8"вд"}) {
-        names.emplace_back(std::u8string(u8"жуклон") + side + number + suffix + u8".bmp");
-      }
-    }
+  for (const std::string name : game::kTankFileNames) {
+    names.emplace_back(std::u8string(name.begin(), name.end()));
   }
   return names;
 }
@@ -122,6 +119,18 @@ TEST(Picgen, RedrawsTheCommittedFilesByteForByte) {
   }
   EXPECT_EQ(files, 13 + 12);
   fs::remove_all(out);
+}
+
+// The build installs every bitmap of assets/ without naming them: the folder must hold
+// exactly the ones the game asks for.
+TEST(PictureFiles, TheAssetsFolderHoldsExactlyTheTankBitmapsTheGameReads) {
+  std::set<fs::path> present;
+  for (const fs::directory_entry& entry : fs::directory_iterator(kAssets)) {
+    if (entry.path().extension() == ".bmp") present.insert(entry.path().filename());
+  }
+  const std::vector<fs::path> names = tankBitmapNames();
+  EXPECT_EQ(present, std::set<fs::path>(names.begin(), names.end()));
+  EXPECT_EQ(present.size(), 12u);
 }
 
 TEST(PictureFiles, AreUncompressedFourBitBitmapsWithTheStandardPalette) {

@@ -7,14 +7,14 @@
 #include <filesystem>
 #include <string>
 
+#include "game/tank_files.h"
+
 namespace support {
 
 namespace fs = std::filesystem;
 
-inline const char* const kTankFiles[12] = {"жуклонз1.bmp",   "жуклонз2.bmp",   "жуклонз3.bmp",
-                                           "жуклонК1.bmp",   "жуклонК2.bmp",   "жуклонК3.bmp",
-                                           "жуклонз1вд.bmp", "жуклонз2вд.bmp", "жуклонз3вд.bmp",
-                                           "жуклонК1вд.bmp", "жуклонК2вд.bmp", "жуклонК3вд.bmp"};
+// The twelve names, from the game's own table.
+inline constexpr const auto& kTankFiles = game::kTankFileNames;
 
 inline fs::path u8path(const std::string& name) {
   return fs::path(std::u8string(name.begin(), name.end()));

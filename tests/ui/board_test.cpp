@@ -5,8 +5,8 @@
 #include <array>
 #include <fstream>
 
+#include "tests/support/widgets.h"
 #include "ui/pictures/embedded.h"
-#include "window_fixture.h"
 
 namespace {
 

@@ -6,8 +6,7 @@
 #include <chrono>
 #include <optional>
 
-#include "tests/support/hostile_files.h"
-#include "window_fixture.h"
+#include "tests/support/widgets.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "window_fixture.h"
+#include "tests/support/widgets.h"
 
 namespace {
 

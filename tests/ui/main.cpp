@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <filesystem>
 
-#include "window_fixture.h"
+#include "tests/support/widgets.h"
 
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -6,8 +6,7 @@
 #include <iostream>
 
 #include "game/new_game.h"
-#include "tests/support/hostile_files.h"
-#include "window_fixture.h"
+#include "tests/support/widgets.h"
 
 namespace {
 

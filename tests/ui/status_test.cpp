@@ -1,7 +1,6 @@
 // The status timers, the victory message, hover, the aim cursor, computer turns
 // and the debug panel, driven through real Qt events and timer ticks.
-#include "tests/support/layer_test.h"
-#include "window_fixture.h"
+#include "tests/support/widgets.h"
 
 namespace {
 

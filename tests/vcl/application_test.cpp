@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/layer_test.h"
+#include "tests/support/widgets.h"
 
 namespace vcl_test {
 namespace {
@@ -145,38 +145,6 @@ TEST_F(ApplicationTest, SetIconTakesBmpBytes) {
   ASSERT_EQ(icon.size(), QSize(32, 32));
   EXPECT_EQ(icon.pixel(3, 28), qRgb(255, 0, 0));
   EXPECT_EQ(icon.pixel(28, 3), qRgb(0, 0, 128));
-}
-
-// The layer reads the icon's bitmap and mask itself; it must show what Qt's own ICO reader does.
-TEST_F(ApplicationTest, SetIconShowsAnIcoFileAsQtReadsIt) {
-  QImage colours = Indexed16(32, 32, {qRgb(0, 0, 128), qRgb(255, 0, 0), qRgb(0, 255, 0)});
-  for (int i = 0; i < 32; ++i) {
-    colours.setPixel(i, i, 1);
-    colours.setPixel(31 - i, i, 2);
-  }
-  const std::vector<unsigned char> bmp = BmpBytes(colours);
-  std::vector<unsigned char> dib(bmp.begin() + 14, bmp.end());
-  dib[8] = 64;                          // the height counts the mask too
-  for (int row = 0; row < 32; ++row) {  // bottom-up; the top-left 8 x 8 corner is masked out
-    const bool top = row >= 24;
-    dib.insert(dib.end(), {static_cast<unsigned char>(top ? 0xff : 0), 0, 0, 0});
-  }
-  std::vector<unsigned char> ico = {0, 0, 1, 0, 1, 0, 32, 32, 16, 0, 1, 0, 4, 0};
-  const auto put32 = [&](std::size_t v) {
-    for (int i = 0; i < 4; ++i) ico.push_back(static_cast<unsigned char>(v >> (8 * i)));
-  };
-  put32(dib.size());
-  put32(22);
-  ico.insert(ico.end(), dib.begin(), dib.end());
-
-  const QImage expected = QImage::fromData(ico.data(), static_cast<int>(ico.size()), "ICO")
-                              .convertToFormat(QImage::Format_ARGB32);
-  ASSERT_FALSE(expected.isNull()) << "Qt's ICO reader is missing";
-  ASSERT_EQ(qAlpha(expected.pixel(3, 3)), 0);
-  app->SetIcon(ico);
-  const QImage shown =
-      QApplication::windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
-  EXPECT_TRUE(shown == expected);
 }
 
 }  // namespace

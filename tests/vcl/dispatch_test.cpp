@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "tests/support/layer_test.h"
+#include "tests/support/widgets.h"
 
 namespace vcl_test {
 namespace {

@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "tests/support/layer_test.h"
+#include "tests/support/widgets.h"
 
 namespace vcl_test {
 namespace {

@@ -4,7 +4,7 @@
 #include <QMenuBar>
 #include <QTimer>
 
-#include "tests/support/layer_test.h"
+#include "tests/support/widgets.h"
 
 namespace vcl_test {
 namespace {

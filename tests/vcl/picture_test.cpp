@@ -12,8 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/hostile_files.h"
-#include "tests/support/layer_test.h"
+#include "tests/support/widgets.h"
 
 namespace vcl_test {
 namespace {

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "game/tank_files.h"
+
 namespace picgen {
 namespace {
 
@@ -109,12 +111,9 @@ Canvas tankBitmap(Side side, int number, bool highlighted) {
 
 std::filesystem::path tankBitmapName(Side side, int number, bool highlighted) {
   if (number < 1 || number > 3) throw std::out_of_range("tank number within a side is 1 to 3");
-  std::u8string name = u8"жуклон";
-  name += side == Side::Green ? u8"з" : u8"К";
-  name += static_cast<char8_t>(u8'0' + number);
-  if (highlighted) name += u8"вд";
-  name += u8".bmp";
-  return std::filesystem::path(name);
+  const std::string name =
+      game::tankFileName(side == Side::Green ? number : number + 3, highlighted);
+  return std::filesystem::path(std::u8string(name.begin(), name.end()));
 }
 
 }  // namespace picgen

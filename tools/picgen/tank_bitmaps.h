@@ -14,7 +14,7 @@ enum class Side { Green, Red };
 // with its number within the side (1 to 3); the highlighted form stands on yellow.
 Canvas tankBitmap(Side side, int number, bool highlighted);
 
-// "жуклонз1.bmp", "жуклонК3вд.bmp" and so on, as the game asks for them.
+// The file name the game asks for (game/tank_files.h), as a path.
 std::filesystem::path tankBitmapName(Side side, int number, bool highlighted);
 
 }  // namespace picgen

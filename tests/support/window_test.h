@@ -1,6 +1,6 @@
 // What the window tests share: a fresh application and main window per test with
 // the recording message seam, a pinned deal, scratch folders of tank bitmaps, and
-// real mouse input.
+// real mouse input. Part of the widget level's support (tests/support/widgets.h).
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "vcl/events.h"
+#include "vcl/dispatch.h"
 
 #include <exception>
 
@@ -32,6 +32,13 @@ void dispatch(const std::function<void()>& handler) noexcept {
   } catch (...) {
     report(Exception(""));
   }
+}
+
+void dispatchNotify(const TNotifyEvent& event, TObject* Sender) noexcept {
+  dispatch([&event, Sender] {
+    const TNotifyEvent handler = event;
+    if (handler) handler(Sender);
+  });
 }
 
 }  // namespace vcl
