@@ -1,0 +1,82 @@
+// The game on an X server whose only client it is, as under xvfb-run or in a kiosk: such a
+// server resets whenever its last client leaves and turns away a client that connects
+// meanwhile, so a program that connects, leaves and connects again races the reset it
+// caused. The game connects once, through Qt, and opens its window every time.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "process.h"
+#include "program.h"
+#include "x_session.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kStarts = 100;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(SingleClientXServer, TheGameOpensItsWindowAHundredStartsInARow) {
+  const fs::path runtime = getenv("XDG_RUNTIME_DIR");
+  const XServer server(XServer::Options{.resets = true, .screen = "1024x768x24"});
+  ASSERT_EQ(server.problem(), "");
+  const fs::path folder = runtime / "single-client-cwd";
+  fs::create_directories(folder);
+  for (const auto& bitmap : fs::directory_iterator(ASSETS_DIR)) {
+    if (bitmap.path().extension() == ".bmp") {
+      fs::copy_file(bitmap.path(), folder / bitmap.path().filename(),
+                    fs::copy_options::overwrite_existing);
+    }
+  }
+  const fs::path log = runtime / "single-client.log";
+
+  int failures = 0;
+  std::string failed;
+  for (int start = 1; start <= kStarts; ++start) {
+    // The server is ready again after the last start's reset: the game is its first client.
+    const int generation = server.generations();
+    fs::remove(log);
+    Child game({ZHUKLONY_PROGRAM},
+               Child::Options{.workingDirectory = folder,
+                              .extraEnvironment = {"DISPLAY=" + server.display(), "QT_QPA_PLATFORM",
+                                                   "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"},
+                              .output = log});
+    // Nothing else connects while the game starts.
+    std::this_thread::sleep_for(1s);
+    const bool shown = waitUntil(
+        [&] { return !game.running() || !mappedWindows(game.pid(), server.display()).empty(); },
+        kPatience, 100ms);
+    const bool opened = shown && game.running();
+    if (!opened) {
+      ++failures;
+      const std::optional<int> code = game.waitForExit(0ms);
+      failed += "start " + std::to_string(start) + ": " +
+                (code ? "exit code " + std::to_string(*code) : std::string("no window")) +
+                ", the game said: " + readFile(log) + "\n";
+    }
+    game.stop();
+    // Its leaving resets the server; the next start waits until it takes connections again.
+    const bool reset = server.waitForGenerations(generation + 1, opened ? 10s : 2s);
+    if (opened && !reset) {
+      ADD_FAILURE() << "the server did not reset after start " << start;
+      break;
+    }
+  }
+  EXPECT_EQ(failures, 0) << failed;
+}
+
+}  // namespace
+}  // namespace e2e
