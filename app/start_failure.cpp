@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,7 @@ struct State {
   int* argc = nullptr;
   char** argv = nullptr;
   QtMessageHandler qtsOwnHandler = nullptr;
+  std::mutex remarksTaken;  // Qt's threads may speak while it starts
   std::vector<Remark> remarks;
   // Standard error while Qt starts, and the real one meanwhile.
   std::FILE* held = nullptr;
@@ -124,6 +126,7 @@ std::string problemLine(const QString& fatalMessage) {
     if (std::ranges::find(problems, problem) == problems.end()) problems.push_back(problem);
   };
   std::optional<std::string> x11Display;
+  const std::scoped_lock taken(state().remarksTaken);
   for (const Remark& remark : state().remarks) {
     if (remark.category == "qt.qpa.xcb") {
       constexpr std::string_view kCouldNot = "could not connect to display";
@@ -177,6 +180,7 @@ void watchQt(QtMsgType type, const QMessageLogContext& context, const QString& m
   if (type == QtFatalMsg) failed(message);
   State& s = state();
   if (context.category != nullptr && std::string_view(context.category).starts_with("qt.qpa.")) {
+    const std::scoped_lock taken(s.remarksTaken);
     s.remarks.push_back({context.category, message.toStdString()});
   }
   s.qtsOwnHandler(type, context, message);
@@ -212,7 +216,10 @@ Watch::Watch(int& argc, char** argv) {
 void Watch::qtStarted() {
   State& s = state();
   qInstallMessageHandler(s.qtsOwnHandler);
-  s.remarks.clear();
+  {
+    const std::scoped_lock taken(s.remarksTaken);
+    s.remarks.clear();
+  }
   releaseStandardError(!s.afterFailure);
   if (!s.afterFailure) return;
   if (const std::optional<int> exitCode = command_line::handle()) std::exit(*exitCode);

@@ -1,7 +1,7 @@
 // The game on an X server whose only client it is, as under xvfb-run or in a kiosk: such a
 // server resets whenever its last client leaves and turns away a client that connects
 // meanwhile, so a program that connects, leaves and connects again races the reset it
-// caused. The game connects once, through Qt, and opens its window every time.
+// caused. The game connects once, through Qt, stays, and opens its window every time.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -46,7 +46,7 @@ TEST(SingleClientXServer, TheGameOpensItsWindowAHundredStartsInARow) {
   int failures = 0;
   std::string failed;
   for (int start = 1; start <= kStarts; ++start) {
-    // The server is ready again after the last start's reset: the game is its first client.
+    // The server took connections again after the last start: the game is its one client.
     const int generation = server.generations();
     fs::remove(log);
     Child game({ZHUKLONY_PROGRAM},
@@ -54,22 +54,26 @@ TEST(SingleClientXServer, TheGameOpensItsWindowAHundredStartsInARow) {
                               .extraEnvironment = {"DISPLAY=" + server.display(), "QT_QPA_PLATFORM",
                                                    "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"},
                               .output = log});
-    // Nothing else connects while the game starts.
+    // Nothing else connects while the game starts. Had the game left the server in that
+    // time (a connection of its own before Qt's), the server would have reset.
     std::this_thread::sleep_for(1s);
+    const bool stayed = server.generations() == generation;
     const bool shown = waitUntil(
         [&] { return !game.running() || !mappedWindows(game.pid(), server.display()).empty(); },
         kPatience, 100ms);
     const bool opened = shown && game.running();
-    if (!opened) {
-      ++failures;
+    if ((!opened || !stayed) && ++failures <= 5) {
       const std::optional<int> code = game.waitForExit(0ms);
-      failed += "start " + std::to_string(start) + ": " +
-                (code ? "exit code " + std::to_string(*code) : std::string("no window")) +
-                ", the game said: " + readFile(log) + "\n";
+      std::string what = opened ? "its window opened" : "no window";
+      if (code) what = "exit code " + std::to_string(*code);
+      if (!stayed) what = "the server reset while the game started; " + what;
+      failed += "start " + std::to_string(start) + ": " + what + "; the game said:\n" +
+                readFile(log) + "\n";
     }
-    game.stop();
     // Its leaving resets the server; the next start waits until it takes connections again.
-    const bool reset = server.waitForGenerations(generation + 1, opened ? 10s : 2s);
+    const int beforeStop = server.generations();
+    game.stop();
+    const bool reset = server.waitForGenerations(beforeStop + 1, opened ? 10s : 2s);
     if (opened && !reset) {
       ADD_FAILURE() << "the server did not reset after start " << start;
       break;
