@@ -233,7 +233,8 @@ TEST_P(Sessions, TheGameOpensWhereTheEmptyQtWindowDoes) {
   std::vector<std::string> arguments;
   for (const std::string& argument : session.arguments) arguments.push_back(filledIn(argument));
 
-  std::vector<std::string> empty = {EMPTY_WINDOW};
+  // Qt's abort is expected of the empty window; its core would only litter the machine.
+  std::vector<std::string> empty = {"sh", "-c", "ulimit -c 0; exec \"$0\" \"$@\"", EMPTY_WINDOW};
   empty.insert(empty.end(), arguments.begin(), arguments.end());
   std::vector<std::string> game = {ZHUKLONY_PROGRAM};
   game.insert(game.end(), arguments.begin(), arguments.end());
