@@ -149,6 +149,8 @@ std::string problemLine(const QString& fatalMessage) {
       }
     }
   }
+  // Qt's remark on a plugin it gave up on may be filtered out (QT_LOGGING_RULES).
+  if (problems.empty() && x11Display) add(x11Problem(x11Display));
   if (problems.empty()) {
     add("не удалось запустить Qt: " + fatalMessage.section(QLatin1Char('\n'), 0, 0).toStdString());
   }
