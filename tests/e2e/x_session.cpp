@@ -87,6 +87,7 @@ XServer::XServer(const Options& options) {
       return sigaction(SIGUSR1, &action, nullptr) == 0;
     }();
     if (!handled) {
+      signallingServer = 0;
       problem_ = "cannot handle SIGUSR1";
       return;
     }
