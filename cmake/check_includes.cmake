@@ -1,7 +1,7 @@
 # Fails when a file under DIR includes what its folder may not: ALLOWED lists the standard
-# library ("std"), the few POSIX headers for files ("posix"), Qt ("Qt"), the X11 and Wayland
-# client libraries ("display") and the folders of the repository whose headers it may use; a
-# folder may always use its own headers. Run at build time, before the folder's target.
+# library ("std"), the few POSIX headers for files and descriptors ("posix"), Qt ("Qt") and
+# the folders of the repository whose headers it may use; a folder may always use its own
+# headers. Run at build time, before the folder's target.
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "," ";" allowed "${ALLOWED}")
 get_filename_component(own ${DIR} NAME)
@@ -37,8 +37,6 @@ foreach(source IN LISTS sources)
         set(kind posix)
       elseif(header MATCHES "^(Q[A-Za-z]|q[a-z_]+\\.h$)")
         set(kind Qt)
-      elseif(header MATCHES "^(xcb/|wayland-client)")
-        set(kind display)
       endif()
     elseif(line MATCHES "\"([^/\"]+)\"")
       # A header beside the file is the folder's own.

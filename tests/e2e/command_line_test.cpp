@@ -2,12 +2,12 @@
 // exit codes, and that it never ends through Qt's abort.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "process.h"
+#include "x_session.h"
 
 namespace e2e {
 namespace {
@@ -60,6 +60,19 @@ const Answer kAnswers[] = {
      {kVersionLine},
      {},
      ""},
+    // Without a display Qt gives up before it has taken all of its options out.
+    {"QtOptionsThenVersion",
+     {"-style", "Fusion", "-reverse", "--version"},
+     0,
+     {kVersionLine},
+     {},
+     ""},
+    {"QtOptionsThenUnknownOption",
+     {"-style", "Fusion", "-reverse", "-qwindowtitle", "t", "--bogus"},
+     2,
+     {},
+     {"zhuklony"},
+     "zhuklony: Неизвестный параметр «bogus».\n"},
     {"UnknownOption",
      {"--bogus"},
      2,
@@ -105,16 +118,6 @@ INSTANTIATE_TEST_SUITE_P(Options, CommandLine,
                            return std::string(std::get<0>(info.param).name) +
                                   (std::get<1>(info.param) ? "WithDisplay" : "WithoutDisplay");
                          });
-
-// A display number that nothing serves.
-std::string missingX11Display() {
-  for (int n = 200;; ++n) {
-    if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
-        !std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
-      return ":" + std::to_string(n);
-    }
-  }
-}
 
 struct Missing {
   const char* name;

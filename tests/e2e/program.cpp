@@ -51,8 +51,13 @@ std::string valueAfter(const std::string& text, const std::string& key) {
   return value;
 }
 
-std::optional<WindowInfo> describeWindow(const std::string& id) {
-  const ToolResult info = runTool({"xwininfo", "-id", id}, 5s);
+std::vector<std::string> environmentFor(const std::string& display) {
+  if (display.empty()) return {};
+  return {"DISPLAY=" + display};
+}
+
+std::optional<WindowInfo> describeWindow(const std::string& id, const std::string& display) {
+  const ToolResult info = runTool({"xwininfo", "-id", id}, 5s, environmentFor(display));
   if (!info.ok() || valueAfter(info.out, "Map State:") != "IsViewable") return std::nullopt;
   WindowInfo w;
   w.id = id;
@@ -199,17 +204,22 @@ std::string Program::log() const {
   return text.str();
 }
 
-std::vector<WindowInfo> Program::visibleWindows() const {
+std::vector<WindowInfo> mappedWindows(pid_t pid, const std::string& display) {
   std::vector<WindowInfo> windows;
-  if (!process_) return windows;
   const ToolResult found =
-      runTool({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(process_->pid())}, 5s);
+      runTool({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)}, 5s,
+              environmentFor(display));
   std::istringstream ids(found.out);
   std::string id;
   while (ids >> id) {
-    if (auto w = describeWindow(id)) windows.push_back(*w);
+    if (auto w = describeWindow(id, display)) windows.push_back(*w);
   }
   return windows;
+}
+
+std::vector<WindowInfo> Program::visibleWindows() const {
+  if (!process_) return {};
+  return mappedWindows(process_->pid());
 }
 
 bool Program::hasPopupWindow() const {

@@ -73,6 +73,9 @@ struct WindowInfo {
   bool overrideRedirect = false;
 };
 
+// The windows of process `pid` mapped on an X display (empty: the test's own).
+std::vector<WindowInfo> mappedWindows(pid_t pid, const std::string& display = {});
+
 enum class PopupItem { Pass, NewGame, Exit, DebugShow, DebugHide, Komp };
 
 class Program {

@@ -1,7 +1,10 @@
 #include "x_session.h"
 
+#include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
 
@@ -44,7 +47,134 @@ bool holdsSocket(pid_t pid, const std::string& name) {
   return false;
 }
 
+// The resetting server's readiness signals: from its pid, or from any sender until its
+// pid is known (it cannot be ready before then).
+constexpr pid_t kAnySender = -1;
+std::atomic<pid_t> signallingServer{0};
+std::atomic<int> serverGenerations{0};
+
+void countGeneration(int /*signal*/, siginfo_t* info, void* /*context*/) {
+  const pid_t server = signallingServer.load();
+  if (server == kAnySender || (server > 0 && info->si_pid == server)) ++serverGenerations;
+}
+
 }  // namespace
+
+XServer::XServer(const Options& options) {
+  const std::filesystem::path folder =
+      options.folder.empty() ? std::filesystem::path(getenv("XDG_RUNTIME_DIR")) : options.folder;
+  static int count = 0;
+  const std::string name = !options.name.empty()
+                               ? options.name
+                               : "xvfb-" + std::to_string(getpid()) + "-" + std::to_string(++count);
+  const std::filesystem::path numberFile = folder / (name + ".display");
+  // Xvfb picks a free display itself and writes its number once it takes connections, so
+  // no other run can take the same number between our choice and its start.
+  std::vector<std::string> argv = {"Xvfb", "-displayfd", "1", "-nolisten",
+                                   "tcp",  "-screen",    "0", options.screen};
+  if (options.resets) {
+    // An X server whose SIGUSR1 is ignored when it starts sends that signal to its parent
+    // each time it is ready, after every reset too; xinit waits for it so.
+    if (signallingServer.exchange(kAnySender) != 0) {
+      problem_ = "another X server that resets is running";
+      return;
+    }
+    static const bool handled = [] {
+      struct sigaction action = {};
+      action.sa_sigaction = countGeneration;
+      action.sa_flags = SA_SIGINFO | SA_RESTART;
+      sigemptyset(&action.sa_mask);
+      return sigaction(SIGUSR1, &action, nullptr) == 0;
+    }();
+    if (!handled) {
+      signallingServer = 0;
+      problem_ = "cannot handle SIGUSR1";
+      return;
+    }
+    serverGenerations = 0;
+    argv.insert(argv.begin(), {"sh", "-c", "trap '' USR1; exec \"$0\" \"$@\""});
+  } else {
+    argv.insert(argv.begin() + 1, "-noreset");
+  }
+  try {
+    xvfb_ = std::make_unique<Child>(
+        argv, Child::Options{.output = numberFile, .errorOutput = folder / (name + ".log")});
+  } catch (const std::exception& e) {
+    if (options.resets) signallingServer = 0;
+    problem_ = std::string(e.what()) + " (is xvfb installed?)";
+    return;
+  }
+  if (options.resets) signallingServer = xvfb_->pid();
+  std::string number;
+  waitUntil(
+      [&] {
+        number = readFile(numberFile);
+        return number.find('\n') != std::string::npos || !xvfb_->running();
+      },
+      20s);
+  number = number.substr(0, number.find('\n'));
+  if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
+    problem_ = "Xvfb reported no display (see its log in " + folder.string() + ")";
+    return;
+  }
+  // Clients connect through the abstract socket first, and only one process can hold it:
+  // it must be ours, not a server that another run is still shutting down.
+  if (!holdsSocket(xvfb_->pid(), "@/tmp/.X11-unix/X" + number)) {
+    problem_ = "display :" + number + " is not held by the Xvfb this run started";
+    return;
+  }
+  display_ = ":" + number;
+  if (!runTool({"xdpyinfo", "-display", display_}, 10s).ok()) {
+    problem_ = "Xvfb on " + display_ + " does not answer";
+    return;
+  }
+  // xdpyinfo was a client: a server that resets does so once it has left.
+  if (options.resets && !waitForGenerations(2, 10s)) {
+    problem_ = "Xvfb on " + display_ + " did not tell when it was ready";
+  }
+}
+
+XServer::~XServer() {
+  if (xvfb_) xvfb_->stop();
+  if (xvfb_ && signallingServer.load() == xvfb_->pid()) signallingServer = 0;
+}
+
+int XServer::generations() const {
+  return serverGenerations.load();
+}
+
+bool XServer::waitForGenerations(int count, std::chrono::milliseconds timeout) const {
+  return waitUntil([&] { return serverGenerations.load() >= count; }, timeout, 5ms);
+}
+
+std::string missingX11Display() {
+  for (int n = 200;; ++n) {
+    if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
+        !std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
+      return ":" + std::to_string(n);
+    }
+  }
+}
+
+Compositor::Compositor(const std::string& socket) : socket_(socket) {
+  const std::filesystem::path runtime = getenv("XDG_RUNTIME_DIR");
+  const std::filesystem::path log = runtime / (socket + ".log");
+  try {
+    weston_ = std::make_unique<Child>(
+        std::vector<std::string>{"weston", "--backend=headless-backend.so",
+                                 "--shell=kiosk-shell.so", "--no-config", "--socket=" + socket},
+        Child::Options{.output = log});
+  } catch (const std::exception& e) {
+    problem_ = std::string(e.what()) + " (is weston installed?)";
+    return;
+  }
+  // The socket is there once weston takes connections.
+  if (!waitUntil([&] { return std::filesystem::exists(runtime / socket) || !weston_->running(); },
+                 10s) ||
+      !weston_->running()) {
+    problem_ = "weston did not start:\n" + readFile(log);
+  }
+}
 
 const std::string& XSession::problem() {
   return problemText();
@@ -68,45 +198,12 @@ void XSession::SetUp() {
 }
 
 bool XSession::startDisplay() {
-  // Xvfb picks a free display itself and writes its number once it takes connections, so
-  // no other run can take the same number between our choice and its start. Without
-  // -noreset the server resets whenever its last client leaves, and a program connecting
-  // at that moment is turned away.
-  const std::filesystem::path numberFile = runtime_ / "xvfb.display";
-  try {
-    // Room for the window at its place at scale 2, which ends near (1600, 1460).
-    xvfb_ = std::make_unique<Child>(
-        std::vector<std::string>{"Xvfb", "-displayfd", "1", "-noreset", "-nolisten", "tcp",
-                                 "-screen", "0", "1920x1600x24"},
-        Child::Options{.output = numberFile, .errorOutput = runtime_ / "xvfb.log"});
-  } catch (const std::exception& e) {
-    problemText() = std::string(e.what()) + " (is xvfb installed?)";
+  xvfb_ = std::make_unique<XServer>(XServer::Options{.folder = runtime_, .name = "xvfb"});
+  if (!xvfb_->problem().empty()) {
+    problemText() = xvfb_->problem();
     return false;
   }
-  std::string number;
-  waitUntil(
-      [&] {
-        number = readFile(numberFile);
-        return number.find('\n') != std::string::npos || !xvfb_->running();
-      },
-      20s);
-  number = number.substr(0, number.find('\n'));
-  if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
-    problemText() = "Xvfb reported no display (see its log in " + runtime_.string() + ")";
-    return false;
-  }
-  // Clients connect through the abstract socket first, and only one process can hold it:
-  // it must be ours, not a server that another run is still shutting down.
-  if (!holdsSocket(xvfb_->pid(), "@/tmp/.X11-unix/X" + number)) {
-    problemText() = "display :" + number + " is not held by the Xvfb this run started";
-    return false;
-  }
-  const std::string display = ":" + number;
-  if (!runTool({"xdpyinfo", "-display", display}, 10s).ok()) {
-    problemText() = "Xvfb on " + display + " does not answer";
-    return false;
-  }
-  setenv("DISPLAY", display.c_str(), 1);
+  setenv("DISPLAY", xvfb_->display().c_str(), 1);
   return true;
 }
 
@@ -153,7 +250,6 @@ void XSession::TearDown() {
   accessibility::disconnect();
   // The accessibility bus and its registry end with the session bus and the display.
   if (bus_) bus_->stop();
-  if (xvfb_) xvfb_->stop();
   bus_.reset();
   xvfb_.reset();
   if (!runtime_.empty()) {

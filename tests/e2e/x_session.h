@@ -1,10 +1,12 @@
 // The private desktop of the test program: an Xvfb display on a number the server chose
 // itself, a D-Bus session with the accessibility bus, and a runtime folder, all started
-// once before the tests and stopped after them.
+// once before the tests and stopped after them. Tests may start more servers of their own:
+// an X server that resets as a kiosk's does, a headless Wayland compositor.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,6 +14,61 @@
 #include "process.h"
 
 namespace e2e {
+
+// One Xvfb on a display number it chose itself, stopped with the object.
+class XServer {
+ public:
+  struct Options {
+    // Without -noreset the server resets whenever its last client leaves, as a server
+    // started by xvfb-run or a kiosk's Xorg does, and a client that connects during the
+    // reset is turned away.
+    bool resets = false;
+    // Room for the game's window at its place at scale 2, which ends near (1600, 1460).
+    std::string screen = "1920x1600x24";
+    std::filesystem::path folder = {};  // for its log, NAME.log; empty: XDG_RUNTIME_DIR
+    std::string name = {};              // empty: one of its own
+  };
+
+  explicit XServer(const Options& options);
+  ~XServer();
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+
+  // Why it does not take connections; empty when it does.
+  const std::string& problem() const { return problem_; }
+  const std::string& display() const { return display_; }  // ":N"
+
+  // For a server that resets: how often it has become ready to take connections, once at
+  // its start and once after each reset (it tells its parent, as it tells xinit), and the
+  // wait until it has been ready `count` times. Only one such server at a time.
+  int generations() const;
+  bool waitForGenerations(int count, std::chrono::milliseconds timeout) const;
+
+ private:
+  std::string display_;
+  std::string problem_;
+  std::unique_ptr<Child> xvfb_;
+};
+
+// An X display name that nothing serves.
+std::string missingX11Display();
+
+// A Wayland compositor with no screen of its own (weston's headless backend) on a socket
+// of its own name in XDG_RUNTIME_DIR, stopped with the object.
+class Compositor {
+ public:
+  explicit Compositor(const std::string& socket);
+  Compositor(const Compositor&) = delete;
+  Compositor& operator=(const Compositor&) = delete;
+
+  const std::string& problem() const { return problem_; }
+  const std::string& socket() const { return socket_; }
+
+ private:
+  std::string socket_;
+  std::string problem_;
+  std::unique_ptr<Child> weston_;
+};
 
 class XSession : public ::testing::Environment {
  public:
@@ -26,7 +83,7 @@ class XSession : public ::testing::Environment {
   bool startBus();
 
   std::filesystem::path runtime_;
-  std::unique_ptr<Child> xvfb_;
+  std::unique_ptr<XServer> xvfb_;
   std::unique_ptr<Child> bus_;
 };
 

@@ -1,0 +1,262 @@
+// Where the window opens is Qt's decision alone. In each session of the table the emptiest
+// Qt window runs first, then the game, in the same environment, with a headless weston and
+// the test's Xvfb: where the empty window opens (on Wayland, on X11, on Qt's offscreen
+// platform) the game's window opens there too; where Qt aborts for want of a display, the
+// game says in one line what Qt tried and ends with exit code 1, leaving no core.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "process.h"
+#include "program.h"
+#include "x_session.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// What a program did: "Wayland" (the compositor configured its top-level window), "X11"
+// (its window is mapped on the test's X display), "offscreen" (runs on Qt's offscreen
+// platform, with no window anywhere) or "exit N" (ended before any of that).
+struct Seen {
+  std::string where = {};
+  std::string out = {};
+  std::string err = {};
+  bool core = false;
+};
+
+// WAYLAND_DEBUG=client logs each request and event: the window is up once the compositor
+// has configured the top-level window the program asked for.
+bool configuredTopLevel(const std::string& log) {
+  const std::string request = "get_toplevel(new id xdg_toplevel@";
+  const std::size_t at = log.find(request);
+  if (at == std::string::npos) return false;
+  const std::size_t start = at + request.size();
+  const std::string id = log.substr(start, log.find(')', start) - start);
+  return log.find("xdg_toplevel@" + id + ".configure(", start) != std::string::npos;
+}
+
+bool loads(pid_t pid, const std::string& library) {
+  return readFile("/proc/" + std::to_string(pid) + "/maps").find(library) != std::string::npos;
+}
+
+Seen observe(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+             const std::string& xDisplay) {
+  std::string pattern = (fs::temp_directory_path() / "zhuklony-session-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return {.where = "no scratch folder"};
+  const fs::path folder = pattern;
+  for (const auto& bitmap : fs::directory_iterator(ASSETS_DIR)) {
+    if (bitmap.path().extension() == ".bmp") {
+      fs::copy_file(bitmap.path(), folder / bitmap.path().filename());
+    }
+  }
+  Seen seen;
+  {
+    Child program(argv, Child::Options{.workingDirectory = folder,
+                                       .extraEnvironment = environment,
+                                       .output = folder / "out.log",
+                                       .errorOutput = folder / "err.log"});
+    std::optional<Clock::time_point> offscreenSince;
+    waitUntil(
+        [&] {
+          if (!program.running()) return true;
+          if (configuredTopLevel(readFile(folder / "err.log"))) {
+            seen.where = "Wayland";
+          } else if (!mappedWindows(program.pid(), xDisplay).empty()) {
+            seen.where = "X11";
+          } else if (loads(program.pid(), "libqoffscreen.so")) {
+            // Nothing shows on the offscreen platform: it counts once the program has run
+            // on it a while without ending.
+            if (!offscreenSince) offscreenSince = Clock::now();
+            if (Clock::now() - *offscreenSince >= 3s) seen.where = "offscreen";
+          }
+          return !seen.where.empty();
+        },
+        30s, 100ms);
+    if (seen.where.empty()) {
+      if (const std::optional<int> code = program.waitForExit(0ms)) {
+        seen.where = "exit " + std::to_string(*code);
+      } else {
+        seen.where = "nothing within 30 s";
+      }
+    }
+    program.stop();
+  }
+  seen.out = readFile(folder / "out.log");
+  seen.err = readFile(folder / "err.log");
+  for (const auto& file : fs::directory_iterator(folder)) {
+    seen.core = seen.core || file.path().filename().string().starts_with("core");
+  }
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+  return seen;
+}
+
+struct Session {
+  const char* name;
+  // On top of an environment without any display, desktop or platform of the test's own.
+  // {X}: the test's X display; {NoX}: a display nothing serves; {Wayland}: the running
+  // compositor's socket; {Gone}: a socket nothing serves.
+  std::vector<std::string> environment;
+  std::vector<std::string> arguments;
+  const char* qt;         // what the empty window does: "Wayland", "X11", "offscreen" or "exit 134"
+  std::string line = {};  // the game's one line where Qt aborts
+};
+
+void PrintTo(const Session& session, std::ostream* out) {
+  *out << session.name;
+}
+
+const Session kSessions[] = {
+    {"WAYLAND_DISPLAY names a running compositor, no DISPLAY, XDG_SESSION_TYPE unset",
+     {"WAYLAND_DISPLAY={Wayland}"},
+     {},
+     "Wayland"},
+    {"the same with XDG_SESSION_TYPE=tty",
+     {"WAYLAND_DISPLAY={Wayland}", "XDG_SESSION_TYPE=tty"},
+     {},
+     "Wayland"},
+    {"XDG_SESSION_TYPE=wayland, XDG_CURRENT_DESKTOP=GNOME, no DISPLAY",
+     {"WAYLAND_DISPLAY={Wayland}", "XDG_SESSION_TYPE=wayland", "XDG_CURRENT_DESKTOP=GNOME"},
+     {},
+     "Wayland"},
+    {"XDG_SESSION_TYPE=wayland (KDE), its Wayland socket gone, DISPLAY works",
+     {"WAYLAND_DISPLAY={Gone}", "XDG_SESSION_TYPE=wayland", "XDG_CURRENT_DESKTOP=KDE",
+      "DISPLAY={X}"},
+     {},
+     "X11"},
+    {"-display <a working display>, DISPLAY naming no server",
+     {"DISPLAY={NoX}"},
+     {"-display", "{X}"},
+     "X11"},
+    {"-display <no server there>, DISPLAY works",
+     {"DISPLAY={X}"},
+     {"-display", "{NoX}"},
+     "exit 134",
+     "zhuklony: не удалось открыть дисплей X11 «{NoX}»\n"},
+    {"-display <no server there>, then a Qt option without its value",
+     {"DISPLAY={X}"},
+     {"-display", "{NoX}", "-qwindowtitle"},
+     "exit 134",
+     "zhuklony: не удалось открыть дисплей X11 «{NoX}»\n"},
+    {"no display at all",
+     {},
+     {},
+     "exit 134",
+     "zhuklony: не удалось открыть дисплей X11: переменная DISPLAY не задана\n"},
+    {"DISPLAY naming no server",
+     {"DISPLAY={NoX}"},
+     {},
+     "exit 134",
+     "zhuklony: не удалось открыть дисплей X11 «{NoX}»\n"},
+    {"QT_QPA_PLATFORM=wayland with no compositor, DISPLAY works",
+     {"QT_QPA_PLATFORM=wayland", "DISPLAY={X}"},
+     {},
+     "exit 134",
+     "zhuklony: не удалось открыть дисплей Wayland «wayland-0»\n"},
+    {"-platform offscreen, with both a compositor and DISPLAY",
+     {"WAYLAND_DISPLAY={Wayland}", "DISPLAY={X}"},
+     {"-platform", "offscreen"},
+     "offscreen"},
+    {"QT_QPA_PLATFORM=\"wayland;xcb\" with a compositor and DISPLAY",
+     {"QT_QPA_PLATFORM=wayland;xcb", "WAYLAND_DISPLAY={Wayland}", "DISPLAY={X}"},
+     {},
+     "Wayland"},
+    {"QT_QPA_PLATFORM=\"wayland;xcb\", its Wayland socket gone, DISPLAY works",
+     {"QT_QPA_PLATFORM=wayland;xcb", "WAYLAND_DISPLAY={Gone}", "DISPLAY={X}"},
+     {},
+     "X11"},
+    {"QT_QPA_PLATFORM=\"wayland;xcb\", its Wayland socket gone, no DISPLAY",
+     {"QT_QPA_PLATFORM=wayland;xcb", "WAYLAND_DISPLAY={Gone}"},
+     {},
+     "exit 134",
+     "zhuklony: не удалось открыть дисплей Wayland «{Gone}»; "
+     "не удалось открыть дисплей X11: переменная DISPLAY не задана\n"},
+};
+
+class Sessions : public ::testing::TestWithParam<Session> {
+ protected:
+  static void SetUpTestSuite() {
+    compositor_ = new Compositor("zhuklony-sessions-" + std::to_string(getpid()));
+  }
+  static void TearDownTestSuite() {
+    delete compositor_;
+    compositor_ = nullptr;
+  }
+
+  std::string filledIn(std::string text) const {
+    for (const auto& [name, value] : names_) {
+      for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at)) {
+        text.replace(at, name.size(), value);
+      }
+    }
+    return text;
+  }
+
+  static Compositor* compositor_;
+  const std::pair<std::string, std::string> names_[4] = {
+      {"{X}", getenv("DISPLAY") == nullptr ? "" : getenv("DISPLAY")},
+      {"{NoX}", missingX11Display()},
+      {"{Wayland}", compositor_->socket()},
+      {"{Gone}", "zhuklony-gone-" + std::to_string(getpid())},
+  };
+};
+
+Compositor* Sessions::compositor_ = nullptr;
+
+TEST_P(Sessions, TheGameOpensWhereTheEmptyQtWindowDoes) {
+  ASSERT_EQ(XSession::problem(), "");
+  ASSERT_EQ(compositor_->problem(), "");
+  const Session& session = GetParam();
+  const std::string xDisplay = getenv("DISPLAY");
+  std::vector<std::string> environment = {
+      "DISPLAY",          "WAYLAND_DISPLAY",     "WAYLAND_SOCKET",      "QT_QPA_PLATFORM",
+      "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "WAYLAND_DEBUG=client"};
+  for (const std::string& entry : session.environment) environment.push_back(filledIn(entry));
+  std::vector<std::string> arguments;
+  for (const std::string& argument : session.arguments) arguments.push_back(filledIn(argument));
+
+  // Qt's abort is expected of the empty window; its core would only litter the machine.
+  std::vector<std::string> empty = {"sh", "-c", "ulimit -c 0; exec \"$0\" \"$@\"", EMPTY_WINDOW};
+  empty.insert(empty.end(), arguments.begin(), arguments.end());
+  std::vector<std::string> game = {ZHUKLONY_PROGRAM};
+  game.insert(game.end(), arguments.begin(), arguments.end());
+  const Seen qt = observe(empty, environment, xDisplay);
+  const Seen zhuklony = observe(game, environment, xDisplay);
+  std::cout << "session: " << session.name << " | empty Qt window: " << qt.where
+            << " | the game: " << zhuklony.where << "\n";
+
+  // The row sets up the session it names: Qt's own behaviour there is the one written down.
+  EXPECT_EQ(qt.where, session.qt) << "the empty window said:\n" << qt.err;
+  if (qt.where == "exit 134") {
+    EXPECT_EQ(zhuklony.where, "exit 1") << zhuklony.err;
+    EXPECT_EQ(zhuklony.err, filledIn(session.line));
+    EXPECT_EQ(zhuklony.out, "");
+    EXPECT_FALSE(zhuklony.core);
+  } else {
+    EXPECT_EQ(zhuklony.where, qt.where) << "the game said:\n" << zhuklony.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Sessions, ::testing::ValuesIn(kSessions),
+                         [](const auto& info) { return "Row" + std::to_string(info.index + 1); });
+
+}  // namespace
+}  // namespace e2e
