@@ -1,12 +1,14 @@
-// The whole program beside the floor window, both on one private Xvfb, started alternately:
-// the time from starting the process until the X server maps its window (seen as a MapNotify
-// on the root window, selected before the process starts), its peak resident memory, and the
-// CPU it takes over an idle stretch after a deal through the pop-up menu, both idling side by
-// side. Prints medians and their ratios and fails when a ratio is over its goal in
-// bench/baseline.json.
+// The whole program beside two floors, all three on one private Xvfb and started in a shuffled
+// order in every round: the empty window, the same window with one line of text, and the game.
+// For each start: the time until the X server maps its window (seen as a MapNotify on the root
+// window, selected before the process starts) and the CPU time its threads ran until then; its
+// peak resident memory after the game's deal through the pop-up menu; and, in the first rounds,
+// the CPU each takes over an idle stretch side by side. Prints medians with their spread and
+// the ratios, with the load average before and after, and fails when a ratio is over its goal
+// in bench/baseline.json.
 //
-// whole_program --game PATH --floor PATH --assets DIR --baseline FILE
-//               [--runs N] [--idle SECONDS] [--shots DIR] [--smoke]
+// whole_program --game PATH --floor PATH --text-floor PATH --assets DIR --baseline FILE
+//               [--runs N] [--idle-runs N] [--idle SECONDS] [--shots DIR] [--smoke]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -16,13 +18,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -177,26 +182,28 @@ void savePpm(const fs::path& path, const std::vector<unsigned char>& rgb, int w,
 
 struct Sample {
   double mappedMs = 0;
+  double mappedCpuMs = 0;  // all threads' time on a CPU until the window was mapped
   double peakMiB = 0;
-  double idleCpuPercent = 0;
+  std::optional<double> idleCpuPercent;  // only in the rounds that idle
 };
 
 struct Options {
-  std::string game, floor, assets, baseline, shots;
-  int runs = 5;
+  std::string game, floor, textFloor, assets, baseline, shots;
+  int runs = 25;
+  int idleRuns = 5;
   double idleSeconds = 10;
   bool smoke = false;
 };
 
 // Client area of the game: 527 pixels high under its menu bar. The pop-up menu opens on the
-// empty background at (560, 480), and "Новая игра" is its second item. The floor window lies
+// empty background at (560, 480), and "Новая игра" is its second item. The floor windows lie
 // to the right of the game, so the game's clicks reach the game.
 constexpr int kClientHeight = 527;
 constexpr int kBoardWidth = 450;
 
 struct Started {
   pid_t pid = -1;
-  double mappedMs = 0;
+  Sample sample;
   XWindowAttributes window{};
 };
 
@@ -207,7 +214,8 @@ Started start(XConnection& x, const std::string& program, const fs::path& folder
   s.pid = spawn({program}, folder);
   const std::optional<XEvent> mapped = x.next(MapNotify, false, begin + 20s);
   if (!mapped) fail(program + ": no window was mapped");
-  s.mappedMs = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+  s.sample.mappedCpuMs = cpuNanoseconds(s.pid) / 1e6;
+  s.sample.mappedMs = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
   s.window = x.attributes(mapped->xmap.window);
   std::this_thread::sleep_for(500ms);  // drawn by now
   return s;
@@ -238,42 +246,80 @@ void deal(XConnection& x, const XWindowAttributes& a, const std::string& shots) 
   }
 }
 
-// One run: both programs started one after the other (which one first alternates between
-// runs), the game dealt, then both idle side by side, so that the load of a shared machine
-// weighs on both alike.
-std::pair<Sample, Sample> run(XConnection& x, const Options& options, bool gameFirst,
-                              bool saveShots) {
-  Started game;
-  Started floor;
-  for (int i = 0; i < 2; ++i) {
-    if ((i == 0) == gameFirst) {
-      game = start(x, options.game, options.assets);
+// The programs of a round, in the order of the table.
+enum Program { kEmptyWindow, kTextWindow, kGame, kPrograms };
+constexpr const char* kNames[kPrograms] = {"empty_window", "text_window", "game"};
+
+// One round: the three programs started one after the other in the given order, the game
+// dealt, then, when the round idles, all three idle side by side, so that the load of a
+// shared machine weighs on them alike.
+std::array<Sample, kPrograms> run(XConnection& x, const Options& options,
+                                  const std::array<int, kPrograms>& order, bool idle,
+                                  bool saveShots) {
+  std::array<Started, kPrograms> started;
+  for (const int p : order) {
+    if (p == kGame) {
+      started[p] = start(x, options.game, options.assets);
     } else {
-      floor = start(x, options.floor, fs::temp_directory_path());
+      started[p] = start(x, p == kEmptyWindow ? options.floor : options.textFloor,
+                         fs::temp_directory_path());
     }
   }
-  deal(x, game.window, saveShots ? options.shots : std::string());
+  deal(x, started[kGame].window, saveShots ? options.shots : std::string());
 
-  const double gameBefore = cpuNanoseconds(game.pid);
-  const double floorBefore = cpuNanoseconds(floor.pid);
-  const Clock::time_point idleStart = Clock::now();
-  std::this_thread::sleep_for(std::chrono::duration<double>(options.idleSeconds));
-  const double gameCpu = cpuNanoseconds(game.pid) - gameBefore;
-  const double floorCpu = cpuNanoseconds(floor.pid) - floorBefore;
-  const double wall = std::chrono::duration<double, std::nano>(Clock::now() - idleStart).count();
-  const Sample g{game.mappedMs, peakKiB(game.pid) / 1024, 100 * gameCpu / wall};
-  const Sample f{floor.mappedMs, peakKiB(floor.pid) / 1024, 100 * floorCpu / wall};
-  for (pid_t pid : {game.pid, floor.pid}) {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+  if (idle) {
+    std::array<double, kPrograms> before{};
+    for (int p = 0; p < kPrograms; ++p) before[p] = cpuNanoseconds(started[p].pid);
+    const Clock::time_point idleStart = Clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(options.idleSeconds));
+    for (int p = 0; p < kPrograms; ++p) {
+      const double used = cpuNanoseconds(started[p].pid) - before[p];
+      const double wall =
+          std::chrono::duration<double, std::nano>(Clock::now() - idleStart).count();
+      started[p].sample.idleCpuPercent = 100 * used / wall;
+    }
   }
-  return {g, f};
+  std::array<Sample, kPrograms> samples;
+  for (int p = 0; p < kPrograms; ++p) {
+    started[p].sample.peakMiB = peakKiB(started[p].pid) / 1024;
+    samples[p] = started[p].sample;
+    kill(started[p].pid, SIGKILL);
+    waitpid(started[p].pid, nullptr, 0);
+  }
+  return samples;
 }
 
-double median(std::vector<double> v) {
+double quantile(std::vector<double> v, double q) {
   std::ranges::sort(v);
-  const std::size_t n = v.size();
-  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  const double at = q * static_cast<double>(v.size() - 1);
+  const std::size_t low = static_cast<std::size_t>(at);
+  const std::size_t high = std::min(low + 1, v.size() - 1);
+  return v[low] + (v[high] - v[low]) * (at - static_cast<double>(low));
+}
+
+double median(const std::vector<double>& v) {
+  return quantile(v, 0.5);
+}
+
+// The one-minute load average, and whether it makes timings on this machine no results: a
+// start that waits for a core measures the queue, not the program.
+double loadAverage() {
+  std::ifstream in("/proc/loadavg");
+  double load = 0;
+  in >> load;
+  return load;
+}
+
+void reportLoad(const char* when) {
+  const double load = loadAverage();
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  std::printf("load average %s: %.2f on %u cores", when, load, cores);
+  if (load > cores / 2.0) {
+    std::printf(" - OVER HALF THE CORES: the timings of this run are not results\n");
+  } else {
+    std::printf("\n");
+  }
+  std::fflush(stdout);
 }
 
 Options parse(int argc, char** argv) {
@@ -288,6 +334,8 @@ Options parse(int argc, char** argv) {
       o.game = value();
     } else if (a == "--floor") {
       o.floor = value();
+    } else if (a == "--text-floor") {
+      o.textFloor = value();
     } else if (a == "--assets") {
       o.assets = value();
     } else if (a == "--baseline") {
@@ -296,6 +344,8 @@ Options parse(int argc, char** argv) {
       o.shots = value();
     } else if (a == "--runs") {
       o.runs = std::stoi(value());
+    } else if (a == "--idle-runs") {
+      o.idleRuns = std::stoi(value());
     } else if (a == "--idle") {
       o.idleSeconds = std::stod(value());
     } else if (a == "--smoke") {
@@ -304,13 +354,31 @@ Options parse(int argc, char** argv) {
       fail("unknown argument " + a);
     }
   }
-  if (o.game.empty() || o.floor.empty() || o.assets.empty() || o.baseline.empty() || o.runs < 1) {
+  if (o.game.empty() || o.floor.empty() || o.textFloor.empty() || o.assets.empty() ||
+      o.baseline.empty() || o.runs < 1 || o.idleRuns < 1) {
     fail(
-        "usage: whole_program --game PATH --floor PATH --assets DIR --baseline FILE "
-        "[--runs N] [--idle SECONDS] [--shots DIR] [--smoke]");
+        "usage: whole_program --game PATH --floor PATH --text-floor PATH --assets DIR "
+        "--baseline FILE [--runs N] [--idle-runs N] [--idle SECONDS] [--shots DIR] [--smoke]");
   }
+  o.idleRuns = std::min(o.idleRuns, o.runs);
   return o;
 }
+
+struct Figure {
+  const char* key;  // as the baseline names it
+  const char* name;
+  const char* unit;
+  std::function<std::optional<double>(const Sample&)> of;
+};
+
+const Figure kFigures[] = {
+    {"real_time", "start to mapped, wall", "ms", [](const Sample& s) { return s.mappedMs; }},
+    {"cpu_time", "start to mapped, CPU time", "ms", [](const Sample& s) { return s.mappedCpuMs; }},
+    {"peak_memory_mib", "peak resident memory (VmHWM)", "MiB",
+     [](const Sample& s) { return s.peakMiB; }},
+    {"idle_cpu_percent", "CPU while idle after a deal", "% of a core",
+     [](const Sample& s) { return s.idleCpuPercent; }},
+};
 
 }  // namespace
 
@@ -318,53 +386,112 @@ int main(int argc, char** argv) {
   const Options options = parse(argc, argv);
   const std::optional<benchjson::Value> baseline = benchjson::readFile(options.baseline);
   const benchjson::Value* goals = baseline ? baseline->at("whole_program") : nullptr;
-  if (goals == nullptr || goals->object() == nullptr) {
+  if (goals == nullptr || goals->array() == nullptr) {
     fail(options.baseline + " is missing, unreadable or has no whole_program goals");
   }
-  const auto goal = [&](const char* name) {
-    const benchjson::Value* v = goals->at(name);
-    if (v == nullptr || v->number() == nullptr) fail(std::string("no goal ") + name);
-    return *v->number();
-  };
-  const double goals3[] = {goal("mapped_ratio"), goal("peak_memory_ratio"), goal("idle_cpu_ratio")};
 
+  reportLoad("at the start");
   const Xvfb xvfb;
   setenv("DISPLAY", xvfb.display.c_str(), 1);
   XConnection x(xvfb.display);
 
-  std::vector<Sample> game;
-  std::vector<Sample> floor;
+  const unsigned seed = std::random_device{}();
+  std::mt19937 shuffle(seed);
+  std::array<std::vector<Sample>, kPrograms> samples;
+  std::array<int, kPrograms> order = {kEmptyWindow, kTextWindow, kGame};
   for (int i = 0; i < options.runs; ++i) {
-    const auto [g, f] = run(x, options, i % 2 == 0, i == 0);
-    game.push_back(g);
-    floor.push_back(f);
-    std::fprintf(stderr, "run %d: game %.1f ms %.1f MiB %.2f %%, floor %.1f ms %.1f MiB %.2f %%\n",
-                 i + 1, game.back().mappedMs, game.back().peakMiB, game.back().idleCpuPercent,
-                 floor.back().mappedMs, floor.back().peakMiB, floor.back().idleCpuPercent);
+    std::ranges::shuffle(order, shuffle);
+    const std::array<Sample, kPrograms> round =
+        run(x, options, order, i < options.idleRuns, i == 0);
+    std::fprintf(stderr, "round %d:", i + 1);
+    for (const int p : order) {
+      const Sample& s = round[p];
+      samples[p].push_back(s);
+      std::fprintf(stderr, " %s %.1f ms (CPU %.1f ms) %.1f MiB", kNames[p], s.mappedMs,
+                   s.mappedCpuMs, s.peakMiB);
+      if (s.idleCpuPercent) std::fprintf(stderr, " idle %.2f %%", *s.idleCpuPercent);
+      std::fprintf(stderr, ";");
+    }
+    std::fprintf(stderr, "\n");
   }
 
-  struct Figure {
-    const char* name;
-    const char* unit;
-    double Sample::*field;
+  // Median and spread of each figure of each program.
+  struct Summary {
+    double median = 0, low = 0, high = 0, q1 = 0, q3 = 0;
+    std::size_t n = 0;
   };
-  const Figure figures[] = {
-      {"time until the window is mapped", "ms", &Sample::mappedMs},
-      {"peak resident memory (VmHWM)", "MiB", &Sample::peakMiB},
-      {"CPU while idle after a deal", "% of a core", &Sample::idleCpuPercent}};
-  std::printf("%d runs each, medians; idle %.0f s\n", options.runs, options.idleSeconds);
-  std::printf("| figure | game | floor | ratio | goal |\n|---|---|---|---|---|\n");
-  int over = 0;
-  for (int i = 0; i < 3; ++i) {
-    std::vector<double> g, f;
-    for (const Sample& s : game) g.push_back(s.*figures[i].field);
-    for (const Sample& s : floor) f.push_back(s.*figures[i].field);
-    const double ratio = median(g) / median(f);
-    const bool missed = ratio > goals3[i];
-    over += missed ? 1 : 0;
-    std::printf("| %s | %.2f %s | %.2f %s | %.2f × | ≤ %.2f ×%s |\n", figures[i].name, median(g),
-                figures[i].unit, median(f), figures[i].unit, ratio, goals3[i],
-                missed ? " OVER GOAL" : "");
+  const auto summarize = [&](int program, const Figure& figure) {
+    std::vector<double> v;
+    for (const Sample& s : samples[program]) {
+      if (const std::optional<double> value = figure.of(s)) v.push_back(*value);
+    }
+    Summary r;
+    r.n = v.size();
+    if (v.empty()) return r;
+    r.median = median(v);
+    r.low = *std::ranges::min_element(v);
+    r.high = *std::ranges::max_element(v);
+    r.q1 = quantile(v, 0.25);
+    r.q3 = quantile(v, 0.75);
+    return r;
+  };
+
+  std::printf(
+      "%d rounds, each starting the three programs in a shuffled order (seed %u); idle %.0f s "
+      "in the first %d\nmedian [interquartile range] (min-max)\n\n",
+      options.runs, seed, options.idleSeconds, options.idleRuns);
+  std::printf("| figure | empty window | text window | game |\n|---|---|---|---|\n");
+  for (const Figure& figure : kFigures) {
+    std::printf("| %s (%s) |", figure.name, figure.unit);
+    for (int p = 0; p < kPrograms; ++p) {
+      const Summary s = summarize(p, figure);
+      std::printf(" %.2f [%.2f-%.2f] (%.2f-%.2f) |", s.median, s.q1, s.q3, s.low, s.high);
+    }
+    std::printf("\n");
   }
+
+  std::printf(
+      "\n| figure | game | floor | floor median | ratio | goal |\n|---|---|---|---|---|---|\n");
+  const auto programNamed = [](const std::string& name) {
+    for (int p = 0; p < kPrograms; ++p) {
+      if (name == std::string("whole/") + kNames[p]) return p;
+    }
+    fail("the baseline names no program of this run: " + name);
+  };
+  int over = 0;
+  for (const benchjson::Value& goal : *goals->array()) {
+    const benchjson::Value* name = goal.at("name");
+    const benchjson::Value* floor = goal.at("floor");
+    const benchjson::Value* key = goal.at("figure");
+    const benchjson::Value* ratio = goal.at("goal_ratio");
+    if (name == nullptr || !name->string() || floor == nullptr || !floor->string() ||
+        key == nullptr || !key->string()) {
+      fail("a whole_program goal lacks its name, floor or figure");
+    }
+    const Figure* figure = nullptr;
+    for (const Figure& f : kFigures) {
+      if (*key->string() == f.key) figure = &f;
+    }
+    if (figure == nullptr) fail("no figure " + *key->string());
+    const Summary now = summarize(programNamed(*name->string()), *figure);
+    const Summary base = summarize(programNamed(*floor->string()), *figure);
+    if (now.n == 0 || base.n == 0 || base.median <= 0) fail("no samples of " + *key->string());
+    const double r = now.median / base.median;
+    std::string goalText = "(shown only)";
+    if (ratio != nullptr && ratio->number() != nullptr) {
+      const bool missed = r > *ratio->number();
+      over += missed ? 1 : 0;
+      char text[64];
+      std::snprintf(text, sizeof text, "≤ %.2f ×%s", *ratio->number(), missed ? " OVER GOAL" : "");
+      goalText = text;
+    } else if (goal.at("report_only") == nullptr) {
+      fail(*name->string() + " " + *key->string() + " has a floor but no goal_ratio");
+    }
+    std::printf("| %s | %.2f %s | %s | %.2f %s | %.2f × | %s |\n", figure->name, now.median,
+                figure->unit, floor->string()->c_str() + 6, base.median, figure->unit, r,
+                goalText.c_str());
+  }
+  std::printf("\n");
+  reportLoad("at the end");
   return options.smoke || over == 0 ? 0 : 1;
 }
