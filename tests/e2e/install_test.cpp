@@ -8,9 +8,8 @@
 #include <map>
 #include <string>
 
-#include "expected.h"
 #include "game/new_game.h"
-#include "program.h"
+#include "tests/e2e/support/e2e.h"
 
 namespace e2e {
 namespace {
