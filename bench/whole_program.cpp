@@ -1,42 +1,45 @@
-// The whole program beside two floors, all three on one private Xvfb and started in a shuffled
-// order in every round: the empty window, the same window with one line of text, and the game.
-// For each start: the time until the X server maps its window (seen as a MapNotify on the root
-// window, selected before the process starts) and the CPU time its threads ran until then; its
-// peak resident memory after the game's deal through the pop-up menu; and, in the first rounds,
-// the CPU each takes over an idle stretch side by side. Prints medians with their spread and
-// the ratios, with the load average before and after, and fails when a ratio is over its goal
-// in bench/baseline.json.
+// The whole program beside two floors, all three on one private X server and started in a
+// shuffled order in every round: the empty window, the same window with one line of text, and
+// the game. For each start: the time until the X server maps its window (seen as a MapNotify
+// on the root window, selected before the process starts) and the CPU time its threads ran
+// until then; its peak resident memory after the game's deal through the pop-up menu; and, in
+// the first rounds, the CPU each takes over an idle stretch side by side. Writes every sample
+// as Google Benchmark JSON for bench_compare, which judges the goals; prints the load average
+// before and after.
 //
-// whole_program --game PATH --floor PATH --text-floor PATH --assets DIR --baseline FILE
-//               [--runs N] [--idle-runs N] [--idle SECONDS] [--shots DIR] [--smoke]
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <fcntl.h>
+// whole_program --game PATH --floor PATH --text-floor PATH --assets DIR --out FILE
+//               [--runs N] [--idle-runs N] [--idle SECONDS] [--shots DIR]
+//
+// In the JSON, each start is one repetition of whole/<program>: real_time and cpu_time are
+// the wall and CPU time until mapped, peak_memory_mib and idle_cpu_percent are counters.
 #include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <map>
+#include <memory>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "json.h"
+#include "tests/e2e/support/e2e.h"
+
+// Last: Xlib defines macros (Status, None, Bool) that Qt's and GoogleTest's headers use as names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using e2e::Clock;
 using namespace std::chrono_literals;
 
 namespace {
@@ -45,56 +48,6 @@ namespace {
   std::fprintf(stderr, "whole_program: %s\n", why.c_str());
   std::exit(2);
 }
-
-pid_t spawn(const std::vector<std::string>& args, const fs::path& folder = {}) {
-  const pid_t pid = fork();
-  if (pid < 0) fail("fork failed");
-  if (pid == 0) {
-    if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  return pid;
-}
-
-int runTool(const std::vector<std::string>& args) {
-  int status = 0;
-  waitpid(spawn(args), &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// One Xvfb with a display number of its own choosing.
-struct Xvfb {
-  pid_t pid = -1;
-  std::string display;
-
-  Xvfb() {
-    int fds[2];
-    if (pipe(fds) != 0) fail("pipe failed");
-    pid = fork();
-    if (pid == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1024x24", "-nolisten",
-             "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) fail("Xvfb did not start");
-    display = ":" + number;
-  }
-  ~Xvfb() {
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-  }
-};
 
 // All of a process's threads' time on a CPU, in nanoseconds, from the scheduler's own count.
 double cpuNanoseconds(pid_t pid) {
@@ -116,6 +69,7 @@ double peakKiB(pid_t pid) {
   fail("no VmHWM");
 }
 
+// The X server's own account of windows: map notifications as they come, and pixels.
 class XConnection {
  public:
   explicit XConnection(const std::string& name) : d_(XOpenDisplay(name.c_str())) {
@@ -188,11 +142,10 @@ struct Sample {
 };
 
 struct Options {
-  std::string game, floor, textFloor, assets, baseline, shots;
+  std::string game, floor, textFloor, assets, out, shots;
   int runs = 25;
   int idleRuns = 5;
   double idleSeconds = 10;
-  bool smoke = false;
 };
 
 // Client area of the game: 527 pixels high under its menu bar. The pop-up menu opens on the
@@ -202,7 +155,7 @@ constexpr int kClientHeight = 527;
 constexpr int kBoardWidth = 450;
 
 struct Started {
-  pid_t pid = -1;
+  std::unique_ptr<e2e::Child> process;
   Sample sample;
   XWindowAttributes window{};
 };
@@ -211,14 +164,22 @@ Started start(XConnection& x, const std::string& program, const fs::path& folder
   x.discardEvents();
   const Clock::time_point begin = Clock::now();
   Started s;
-  s.pid = spawn({program}, folder);
+  s.process = std::make_unique<e2e::Child>(std::vector<std::string>{program},
+                                           e2e::Child::Options{.workingDirectory = folder});
   const std::optional<XEvent> mapped = x.next(MapNotify, false, begin + 20s);
   if (!mapped) fail(program + ": no window was mapped");
-  s.sample.mappedCpuMs = cpuNanoseconds(s.pid) / 1e6;
+  s.sample.mappedCpuMs = cpuNanoseconds(s.process->pid()) / 1e6;
   s.sample.mappedMs = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
   s.window = x.attributes(mapped->xmap.window);
   std::this_thread::sleep_for(500ms);  // drawn by now
   return s;
+}
+
+void xdotool(const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv = {"xdotool"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  const e2e::ToolResult result = e2e::runTool(argv);
+  if (!result.ok()) fail("xdotool failed: " + result.err);
 }
 
 // A right-click on the game's background, then Down, Down, Return: "Новая игра".
@@ -226,10 +187,9 @@ void deal(XConnection& x, const XWindowAttributes& a, const std::string& shots) 
   const int clientTop = a.y + a.height - kClientHeight;
   const std::vector<unsigned char> before = x.shot(a.x, a.y, a.width, a.height);
   x.discardEvents();
-  runTool({"xdotool", "mousemove", std::to_string(a.x + 560), std::to_string(clientTop + 480),
-           "click", "3"});
+  xdotool({"mousemove", std::to_string(a.x + 560), std::to_string(clientTop + 480), "click", "3"});
   if (!x.next(MapNotify, true, Clock::now() + 10s)) fail("the pop-up menu did not open");
-  runTool({"xdotool", "key", "--delay", "30", "Down", "Down", "Return"});
+  xdotool({"key", "--delay", "30", "Down", "Down", "Return"});
   if (!x.next(UnmapNotify, false, Clock::now() + 10s)) fail("the menu did not close");
   std::this_thread::sleep_for(500ms);
   const std::vector<unsigned char> after = x.shot(a.x, a.y, a.width, a.height);
@@ -246,7 +206,7 @@ void deal(XConnection& x, const XWindowAttributes& a, const std::string& shots) 
   }
 }
 
-// The programs of a round, in the order of the table.
+// The programs of a round; their benchmark names are whole/<name>.
 enum Program { kEmptyWindow, kTextWindow, kGame, kPrograms };
 constexpr const char* kNames[kPrograms] = {"empty_window", "text_window", "game"};
 
@@ -269,11 +229,11 @@ std::array<Sample, kPrograms> run(XConnection& x, const Options& options,
 
   if (idle) {
     std::array<double, kPrograms> before{};
-    for (int p = 0; p < kPrograms; ++p) before[p] = cpuNanoseconds(started[p].pid);
+    for (int p = 0; p < kPrograms; ++p) before[p] = cpuNanoseconds(started[p].process->pid());
     const Clock::time_point idleStart = Clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(options.idleSeconds));
     for (int p = 0; p < kPrograms; ++p) {
-      const double used = cpuNanoseconds(started[p].pid) - before[p];
+      const double used = cpuNanoseconds(started[p].process->pid()) - before[p];
       const double wall =
           std::chrono::duration<double, std::nano>(Clock::now() - idleStart).count();
       started[p].sample.idleCpuPercent = 100 * used / wall;
@@ -281,44 +241,26 @@ std::array<Sample, kPrograms> run(XConnection& x, const Options& options,
   }
   std::array<Sample, kPrograms> samples;
   for (int p = 0; p < kPrograms; ++p) {
-    started[p].sample.peakMiB = peakKiB(started[p].pid) / 1024;
+    started[p].sample.peakMiB = peakKiB(started[p].process->pid()) / 1024;
     samples[p] = started[p].sample;
-    kill(started[p].pid, SIGKILL);
-    waitpid(started[p].pid, nullptr, 0);
+    started[p].process->stop();
   }
   return samples;
 }
 
-double quantile(std::vector<double> v, double q) {
-  std::ranges::sort(v);
-  const double at = q * static_cast<double>(v.size() - 1);
-  const std::size_t low = static_cast<std::size_t>(at);
-  const std::size_t high = std::min(low + 1, v.size() - 1);
-  return v[low] + (v[high] - v[low]) * (at - static_cast<double>(low));
-}
-
-double median(const std::vector<double>& v) {
-  return quantile(v, 0.5);
-}
-
-// The one-minute load average, and whether it makes timings on this machine no results: a
-// start that waits for a core measures the queue, not the program.
-double loadAverage() {
+std::array<double, 3> loadAverage() {
   std::ifstream in("/proc/loadavg");
-  double load = 0;
-  in >> load;
+  std::array<double, 3> load{};
+  in >> load[0] >> load[1] >> load[2];
   return load;
 }
 
-void reportLoad(const char* when) {
-  const double load = loadAverage();
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  std::printf("load average %s: %.2f on %u cores", when, load, cores);
-  if (load > cores / 2.0) {
-    std::printf(" - OVER HALF THE CORES: the timings of this run are not results\n");
-  } else {
-    std::printf("\n");
-  }
+// Over half the cores, a start waits for a core and measures the queue, not the program.
+void reportLoad(const char* when, const std::array<double, 3>& load, unsigned cores) {
+  std::printf(
+      "load average %s: %.2f %.2f %.2f on %u cores%s\n", when, load[0], load[1], load[2], cores,
+      load[0] > cores / 2.0 ? " - OVER HALF THE CORES: the timings of this run are not results"
+                            : "");
   std::fflush(stdout);
 }
 
@@ -338,8 +280,8 @@ Options parse(int argc, char** argv) {
       o.textFloor = value();
     } else if (a == "--assets") {
       o.assets = value();
-    } else if (a == "--baseline") {
-      o.baseline = value();
+    } else if (a == "--out") {
+      o.out = value();
     } else if (a == "--shots") {
       o.shots = value();
     } else if (a == "--runs") {
@@ -348,150 +290,96 @@ Options parse(int argc, char** argv) {
       o.idleRuns = std::stoi(value());
     } else if (a == "--idle") {
       o.idleSeconds = std::stod(value());
-    } else if (a == "--smoke") {
-      o.smoke = true;
     } else {
       fail("unknown argument " + a);
     }
   }
   if (o.game.empty() || o.floor.empty() || o.textFloor.empty() || o.assets.empty() ||
-      o.baseline.empty() || o.runs < 1 || o.idleRuns < 1) {
+      o.out.empty() || o.runs < 1 || o.idleRuns < 1) {
     fail(
-        "usage: whole_program --game PATH --floor PATH --text-floor PATH --assets DIR "
-        "--baseline FILE [--runs N] [--idle-runs N] [--idle SECONDS] [--shots DIR] [--smoke]");
+        "usage: whole_program --game PATH --floor PATH --text-floor PATH --assets DIR --out FILE "
+        "[--runs N] [--idle-runs N] [--idle SECONDS] [--shots DIR]");
   }
   o.idleRuns = std::min(o.idleRuns, o.runs);
   return o;
 }
 
-struct Figure {
-  const char* key;  // as the baseline names it
-  const char* name;
-  const char* unit;
-  std::function<std::optional<double>(const Sample&)> of;
-};
-
-const Figure kFigures[] = {
-    {"real_time", "start to mapped, wall", "ms", [](const Sample& s) { return s.mappedMs; }},
-    {"cpu_time", "start to mapped, CPU time", "ms", [](const Sample& s) { return s.mappedCpuMs; }},
-    {"peak_memory_mib", "peak resident memory (VmHWM)", "MiB",
-     [](const Sample& s) { return s.peakMiB; }},
-    {"idle_cpu_percent", "CPU while idle after a deal", "% of a core",
-     [](const Sample& s) { return s.idleCpuPercent; }},
-};
+std::string utcNow() {
+  const std::time_t now = std::time(nullptr);
+  char text[32];
+  std::strftime(text, sizeof text, "%FT%TZ", std::gmtime(&now));
+  return text;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const Options options = parse(argc, argv);
-  const std::optional<benchjson::Value> baseline = benchjson::readFile(options.baseline);
-  const benchjson::Value* goals = baseline ? baseline->at("whole_program") : nullptr;
-  if (goals == nullptr || goals->array() == nullptr) {
-    fail(options.baseline + " is missing, unreadable or has no whole_program goals");
-  }
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::array<double, 3> loadAtStart = loadAverage();
+  reportLoad("at the start", loadAtStart, cores);
 
-  reportLoad("at the start");
-  const Xvfb xvfb;
-  setenv("DISPLAY", xvfb.display.c_str(), 1);
-  XConnection x(xvfb.display);
+  // The display alone: a session bus would have every Qt program talk to its accessibility
+  // bus at start-up, which a player's desktop may or may not have.
+  e2e::XSession session(/*withBus=*/false);
+  session.SetUp();
+  if (!e2e::XSession::problem().empty()) fail(e2e::XSession::problem());
 
   const unsigned seed = std::random_device{}();
   std::mt19937 shuffle(seed);
-  std::array<std::vector<Sample>, kPrograms> samples;
+  std::printf(
+      "%d rounds, each starting the three programs in a shuffled order (seed %u); idle "
+      "%.0f s in the first %d\n",
+      options.runs, seed, options.idleSeconds, options.idleRuns);
+  nlohmann::json benchmarks = nlohmann::json::array();
   std::array<int, kPrograms> order = {kEmptyWindow, kTextWindow, kGame};
+  // The connection closes before the server goes.
+  auto x = std::make_unique<XConnection>(getenv("DISPLAY"));
   for (int i = 0; i < options.runs; ++i) {
     std::ranges::shuffle(order, shuffle);
     const std::array<Sample, kPrograms> round =
-        run(x, options, order, i < options.idleRuns, i == 0);
+        run(*x, options, order, i < options.idleRuns, i == 0);
     std::fprintf(stderr, "round %d:", i + 1);
     for (const int p : order) {
       const Sample& s = round[p];
-      samples[p].push_back(s);
       std::fprintf(stderr, " %s %.1f ms (CPU %.1f ms) %.1f MiB", kNames[p], s.mappedMs,
                    s.mappedCpuMs, s.peakMiB);
       if (s.idleCpuPercent) std::fprintf(stderr, " idle %.2f %%", *s.idleCpuPercent);
       std::fprintf(stderr, ";");
+      const std::string name = std::string("whole/") + kNames[p];
+      nlohmann::json entry = {{"name", name},
+                              {"family_index", p},
+                              {"per_family_instance_index", 0},
+                              {"run_name", name},
+                              {"run_type", "iteration"},
+                              {"repetitions", options.runs},
+                              {"repetition_index", i},
+                              {"threads", 1},
+                              {"iterations", 1},
+                              {"real_time", s.mappedMs},
+                              {"cpu_time", s.mappedCpuMs},
+                              {"time_unit", "ms"},
+                              {"peak_memory_mib", s.peakMiB}};
+      if (s.idleCpuPercent) entry["idle_cpu_percent"] = *s.idleCpuPercent;
+      benchmarks.push_back(std::move(entry));
     }
     std::fprintf(stderr, "\n");
   }
+  x.reset();
+  session.TearDown();
 
-  // Median and spread of each figure of each program.
-  struct Summary {
-    double median = 0, low = 0, high = 0, q1 = 0, q3 = 0;
-    std::size_t n = 0;
-  };
-  const auto summarize = [&](int program, const Figure& figure) {
-    std::vector<double> v;
-    for (const Sample& s : samples[program]) {
-      if (const std::optional<double> value = figure.of(s)) v.push_back(*value);
-    }
-    Summary r;
-    r.n = v.size();
-    if (v.empty()) return r;
-    r.median = median(v);
-    r.low = *std::ranges::min_element(v);
-    r.high = *std::ranges::max_element(v);
-    r.q1 = quantile(v, 0.25);
-    r.q3 = quantile(v, 0.75);
-    return r;
-  };
-
-  std::printf(
-      "%d rounds, each starting the three programs in a shuffled order (seed %u); idle %.0f s "
-      "in the first %d\nmedian [interquartile range] (min-max)\n\n",
-      options.runs, seed, options.idleSeconds, options.idleRuns);
-  std::printf("| figure | empty window | text window | game |\n|---|---|---|---|\n");
-  for (const Figure& figure : kFigures) {
-    std::printf("| %s (%s) |", figure.name, figure.unit);
-    for (int p = 0; p < kPrograms; ++p) {
-      const Summary s = summarize(p, figure);
-      std::printf(" %.2f [%.2f-%.2f] (%.2f-%.2f) |", s.median, s.q1, s.q3, s.low, s.high);
-    }
-    std::printf("\n");
-  }
-
-  std::printf(
-      "\n| figure | game | floor | floor median | ratio | goal |\n|---|---|---|---|---|---|\n");
-  const auto programNamed = [](const std::string& name) {
-    for (int p = 0; p < kPrograms; ++p) {
-      if (name == std::string("whole/") + kNames[p]) return p;
-    }
-    fail("the baseline names no program of this run: " + name);
-  };
-  int over = 0;
-  for (const benchjson::Value& goal : *goals->array()) {
-    const benchjson::Value* name = goal.at("name");
-    const benchjson::Value* floor = goal.at("floor");
-    const benchjson::Value* key = goal.at("figure");
-    const benchjson::Value* ratio = goal.at("goal_ratio");
-    if (name == nullptr || !name->string() || floor == nullptr || !floor->string() ||
-        key == nullptr || !key->string()) {
-      fail("a whole_program goal lacks its name, floor or figure");
-    }
-    const Figure* figure = nullptr;
-    for (const Figure& f : kFigures) {
-      if (*key->string() == f.key) figure = &f;
-    }
-    if (figure == nullptr) fail("no figure " + *key->string());
-    const Summary now = summarize(programNamed(*name->string()), *figure);
-    const Summary base = summarize(programNamed(*floor->string()), *figure);
-    if (now.n == 0 || base.n == 0 || base.median <= 0) fail("no samples of " + *key->string());
-    const double r = now.median / base.median;
-    std::string goalText = "(shown only)";
-    if (ratio != nullptr && ratio->number() != nullptr) {
-      const bool missed = r > *ratio->number();
-      over += missed ? 1 : 0;
-      char text[64];
-      std::snprintf(text, sizeof text, "≤ %.2f ×%s", *ratio->number(), missed ? " OVER GOAL" : "");
-      goalText = text;
-    } else if (goal.at("report_only") == nullptr) {
-      fail(*name->string() + " " + *key->string() + " has a floor but no goal_ratio");
-    }
-    std::printf("| %s | %.2f %s | %s | %.2f %s | %.2f × | %s |\n", figure->name, now.median,
-                figure->unit, floor->string()->c_str() + 6, base.median, figure->unit, r,
-                goalText.c_str());
-  }
-  std::printf("\n");
-  reportLoad("at the end");
-  return options.smoke || over == 0 ? 0 : 1;
+  const std::array<double, 3> loadAtEnd = loadAverage();
+  const nlohmann::json results = {{"context",
+                                   {{"date", utcNow()},
+                                    {"executable", argv[0]},
+                                    {"num_cpus", cores},
+                                    {"load_avg", loadAtStart},
+                                    {"load_avg_at_end", loadAtEnd},
+                                    {"shuffle_seed", seed}}},
+                                  {"benchmarks", benchmarks}};
+  std::ofstream out(options.out);
+  out << results.dump(2) << "\n";
+  if (!out) fail("cannot write " + options.out);
+  reportLoad("at the end", loadAtEnd, cores);
+  return 0;
 }

@@ -15,6 +15,9 @@ namespace e2e {
 
 class XSession : public ::testing::Environment {
  public:
+  // Without the bus, the display alone (the benchmark's: a bus would have every Qt program
+  // it starts talk to the accessibility bus).
+  explicit XSession(bool withBus = true) : withBus_(withBus) {}
   void SetUp() override;
   void TearDown() override;
 
@@ -25,6 +28,7 @@ class XSession : public ::testing::Environment {
   bool startDisplay();
   bool startBus();
 
+  bool withBus_;
   std::filesystem::path runtime_;
   std::unique_ptr<Child> xvfb_;
   std::unique_ptr<Child> bus_;
