@@ -135,7 +135,14 @@ TEST_P(InstalledGame, StartsFromItsMenuEntryAndDealsAGame) {
                                          .workingDirectory = under(installed.root, path),
                                          .extraEnvironment = {dataDirs}});
   ASSERT_TRUE(program.started()) << program.why();
-  const std::string iconSizes = windowIconSizes(program);
+  // The theme's icon replaces the built-in one once the first frame is drawn.
+  std::string iconSizes;
+  waitUntil(
+      [&] {
+        iconSizes = windowIconSizes(program);
+        return !GetParam().iconThemeSeesIt || iconSizes.find("64 x 64;") != std::string::npos;
+      },
+      kPatience, 100ms);
   if (GetParam().iconThemeSeesIt) {
     EXPECT_NE(iconSizes.find("64 x 64;"), std::string::npos) << iconSizes;
   } else {
