@@ -1,14 +1,44 @@
 #include "compare.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <optional>
 
-#include "json.h"
-
 namespace benchcompare {
 namespace {
+
+using nlohmann::json;
+
+// The whole file as one JSON document, or nothing when it is missing, empty or not JSON.
+std::optional<json> readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  json doc = json::parse(in, nullptr, /*allow_exceptions=*/false);
+  if (doc.is_discarded()) return std::nullopt;
+  return doc;
+}
+
+const json* member(const json& object, const char* key) {
+  if (!object.is_object()) return nullptr;
+  const auto it = object.find(key);
+  return it == object.end() ? nullptr : &*it;
+}
+
+std::optional<std::string> text(const json& object, const char* key) {
+  const json* v = member(object, key);
+  if (v == nullptr || !v->is_string()) return std::nullopt;
+  return v->get<std::string>();
+}
+
+std::optional<double> number(const json& object, const char* key) {
+  const json* v = member(object, key);
+  if (v == nullptr || !v->is_number()) return std::nullopt;
+  return v->get<double>();
+}
 
 double toNanoseconds(double value, const std::string& unit) {
   if (unit == "us") return value * 1e3;
@@ -24,34 +54,41 @@ double median(std::vector<double> values) {
 }
 
 std::string format(const char* pattern, double a) {
-  char text[64];
-  std::snprintf(text, sizeof text, pattern, a);
-  return text;
+  char line[64];
+  std::snprintf(line, sizeof line, pattern, a);
+  return line;
 }
 
-// Every repetition's time of every benchmark that ran, by name. Aggregates are recomputed
-// here, so results with or without them read the same.
-bool readResults(const std::string& path, std::map<std::string, std::vector<double>>& times,
+// A figure's value in one repetition: the times (cpu_time, real_time) in nanoseconds,
+// anything else (a counter such as peak memory) as written.
+std::optional<double> figureOf(const json& run, const std::string& figure) {
+  const std::optional<double> value = number(run, figure.c_str());
+  if (!value) return std::nullopt;
+  if (figure != "cpu_time" && figure != "real_time") return value;
+  return toNanoseconds(*value, text(run, "time_unit").value_or("ns"));
+}
+
+// Every repetition of every benchmark that ran, by name. Aggregates are recomputed here,
+// so results with or without them read the same.
+bool readResults(const std::string& path, std::map<std::string, std::vector<json>>& runs,
                  std::ostream& err) {
-  const std::optional<benchjson::Value> doc = benchjson::readFile(path);
-  const benchjson::Value* list = doc ? doc->at("benchmarks") : nullptr;
-  if (list == nullptr || list->array() == nullptr) {
+  const std::optional<json> doc = readFile(path);
+  const json* list = doc ? member(*doc, "benchmarks") : nullptr;
+  if (list == nullptr || !list->is_array()) {
     err << "bench_compare: " << path << " is missing, empty or not benchmark results\n";
     return false;
   }
-  for (const benchjson::Value& b : *list->array()) {
-    const benchjson::Value* type = b.at("run_type");
-    if (type != nullptr && type->string() != nullptr && *type->string() != "iteration") continue;
-    if (b.at("error_occurred") != nullptr) continue;  // a benchmark that skipped did not run
-    const benchjson::Value* name = b.at("run_name") ? b.at("run_name") : b.at("name");
-    const benchjson::Value* time = b.at("cpu_time");
-    const benchjson::Value* unit = b.at("time_unit");
-    if (name == nullptr || !name->string() || time == nullptr || !time->number()) {
+  for (const json& b : *list) {
+    const std::optional<std::string> type = text(b, "run_type");
+    if (type && *type != "iteration") continue;
+    if (member(b, "error_occurred") != nullptr) continue;  // a benchmark that skipped did not run
+    const std::optional<std::string> name =
+        text(b, "run_name") ? text(b, "run_name") : text(b, "name");
+    if (!name || !number(b, "cpu_time")) {
       err << "bench_compare: " << path << " has an entry without a name or time\n";
       return false;
     }
-    const std::string u = unit != nullptr && unit->string() ? *unit->string() : "ns";
-    times[*name->string()].push_back(toNanoseconds(*time->number(), u));
+    runs[*name].push_back(b);
   }
   return true;
 }
@@ -59,78 +96,102 @@ bool readResults(const std::string& path, std::map<std::string, std::vector<doub
 }  // namespace
 
 Status Compare(const std::string& baselinePath, const std::vector<std::string>& resultPaths,
-               bool goals, std::ostream& out, std::ostream& err) {
-  const std::optional<benchjson::Value> baseline = benchjson::readFile(baselinePath);
-  const benchjson::Value* entries = baseline ? baseline->at("benchmarks") : nullptr;
-  if (entries == nullptr || entries->array() == nullptr || entries->array()->empty()) {
-    err << "bench_compare: " << baselinePath << " is missing, empty or has no benchmarks\n";
+               bool goals, std::ostream& out, std::ostream& err, const std::string& section) {
+  const std::optional<json> baseline = readFile(baselinePath);
+  const json* entries = baseline ? member(*baseline, section.c_str()) : nullptr;
+  if (entries == nullptr || !entries->is_array() || entries->empty()) {
+    err << "bench_compare: " << baselinePath << " is missing, empty or has no " << section << "\n";
     return kBroken;
   }
   if (resultPaths.empty()) {
     err << "bench_compare: no result files\n";
     return kBroken;
   }
-  std::map<std::string, std::vector<double>> times;
+  std::map<std::string, std::vector<json>> runs;
   for (const std::string& path : resultPaths) {
-    if (!readResults(path, times, err)) return kBroken;
+    if (!readResults(path, runs, err)) return kBroken;
   }
-  const auto ran = [&](const std::string& name) -> std::optional<double> {
-    auto it = times.find(name);
-    if (it == times.end() || it->second.empty()) return std::nullopt;
-    return median(it->second);
+  struct Figures {
+    double median = 0, low = 0, high = 0;
+  };
+  // The median and the range of a figure over the repetitions that have it.
+  const auto ran = [&](const std::string& name,
+                       const std::string& figure) -> std::optional<Figures> {
+    const auto it = runs.find(name);
+    if (it == runs.end()) return std::nullopt;
+    std::vector<double> values;
+    for (const json& run : it->second) {
+      if (const std::optional<double> v = figureOf(run, figure)) values.push_back(*v);
+    }
+    if (values.empty()) return std::nullopt;
+    return Figures{median(values), *std::ranges::min_element(values),
+                   *std::ranges::max_element(values)};
+  };
+  // Times in a unit that fits them, other figures as they are.
+  const auto shown = [](const Figures& f, bool time) {
+    if (!time) return format("%.2f", f.median) + format(" (%.2f", f.low) + format("-%.2f)", f.high);
+    const double scale = f.median >= 1e7 ? 1e6 : f.median >= 1e4 ? 1e3 : 1;
+    const char* unit = scale == 1e6 ? " ms" : scale == 1e3 ? " us" : " ns";
+    return format("%.1f", f.median / scale) + unit + format(" (%.1f", f.low / scale) +
+           format("-%.1f)", f.high / scale);
   };
 
   Status status = kMet;
-  char line[256];
-  std::snprintf(line, sizeof line, "%-26s %12s  %-24s %12s %8s %8s\n", "benchmark", "median ns",
-                "floor", "floor ns", "ratio", "goal");
+  char line[320];
+  std::snprintf(line, sizeof line, "%-34s %-30s  %-26s %-30s %8s %9s\n", "benchmark",
+                "median (min-max)", "floor", "median (min-max)", "ratio", "goal");
   out << line;
-  for (const benchjson::Value& entry : *entries->array()) {
-    const benchjson::Value* name = entry.at("name");
-    if (name == nullptr || name->string() == nullptr) {
+  for (const json& entry : *entries) {
+    const std::optional<std::string> name = text(entry, "name");
+    if (!name) {
       err << "bench_compare: a baseline entry has no name\n";
       return kBroken;
     }
-    const std::optional<double> now = ran(*name->string());
+    const std::optional<std::string> named = text(entry, "figure");
+    const std::string figure = named.value_or("cpu_time");
+    const std::string label = named ? *name + " " + figure : *name;
+    const bool time = figure == "cpu_time" || figure == "real_time";
+    const std::optional<Figures> now = ran(*name, figure);
     if (!now) {
-      err << "bench_compare: " << *name->string() << " did not run\n";
+      err << "bench_compare: " << label << " did not run\n";
       status = kBroken;
       continue;
     }
     std::string floorName = "-";
-    std::string floorText = "";
+    std::string floorText;
     std::string ratioText;
     std::string goalText;
     bool over = false;
-    if (const benchjson::Value* f = entry.at("floor"); f != nullptr && f->string() != nullptr) {
-      floorName = *f->string();
-      const std::optional<double> floor = ran(floorName);
-      const benchjson::Value* goal = entry.at("goal_ratio");
-      if (!floor || *floor <= 0) {
+    if (const std::optional<std::string> floorBenchmark = text(entry, "floor")) {
+      floorName = *floorBenchmark;
+      const std::optional<Figures> floor = ran(floorName, figure);
+      const std::optional<double> goal = number(entry, "goal_ratio");
+      const bool reportOnly = member(entry, "report_only") != nullptr;
+      if (!floor || floor->median <= 0) {
         err << "bench_compare: floor " << floorName << " did not run\n";
         status = kBroken;
         continue;
       }
-      if (goal == nullptr || goal->number() == nullptr) {
-        err << "bench_compare: " << *name->string() << " has a floor but no goal_ratio\n";
+      if (!goal && !reportOnly) {
+        err << "bench_compare: " << label << " has a floor but no goal_ratio\n";
         return kBroken;
       }
-      floorText = format("%.1f", *floor);
-      ratioText = format("%.2f", *now / *floor);
-      goalText = format("%.2f", *goal->number());
-      over = *now / *floor > *goal->number();
-    } else if (const benchjson::Value* rate = entry.at("at_least_per_second");
-               rate != nullptr && rate->number() != nullptr) {
-      ratioText = format("%.3g/s", 1e9 / *now);
-      goalText = format(">=%.3g/s", *rate->number());
-      over = 1e9 / *now < *rate->number();
+      floorText = shown(*floor, time);
+      const double ratio = now->median / floor->median;
+      ratioText = format("%.2f", ratio);
+      goalText = goal ? format("<=%.2f", *goal) : "(shown)";
+      over = goal && ratio > *goal;
+    } else if (const std::optional<double> rate = number(entry, "at_least_per_second")) {
+      ratioText = format("%.3g/s", 1e9 / now->median);
+      goalText = format(">=%.3g/s", *rate);
+      over = 1e9 / now->median < *rate;
     } else {
-      err << "bench_compare: " << *name->string() << " has neither a floor nor a rate\n";
+      err << "bench_compare: " << label << " has neither a floor nor a rate\n";
       return kBroken;
     }
     if (goals && over && status == kMet) status = kOverGoal;
-    std::snprintf(line, sizeof line, "%-26s %12.1f  %-24s %12s %8s %8s%s\n",
-                  name->string()->c_str(), *now, floorName.c_str(), floorText.c_str(),
+    std::snprintf(line, sizeof line, "%-34s %-30s  %-26s %-30s %8s %9s%s\n", label.c_str(),
+                  shown(*now, time).c_str(), floorName.c_str(), floorText.c_str(),
                   ratioText.c_str(), goalText.c_str(), over ? "  OVER GOAL" : "");
     out << line;
   }

@@ -1,37 +1,45 @@
-// The whole program beside the floor window, both on one private Xvfb, started alternately:
-// the time from starting the process until the X server maps its window (seen as a MapNotify
-// on the root window, selected before the process starts), its peak resident memory, and the
-// CPU it takes over an idle stretch after a deal through the pop-up menu, both idling side by
-// side. Prints medians and their ratios and fails when a ratio is over its goal in
-// bench/baseline.json.
+// The whole program beside two floors, all three on one private X server and started in a
+// shuffled order in every round: the empty window, the same window with one line of text, and
+// the game. For each start: the time until the X server maps its window (seen as a MapNotify
+// on the root window, selected before the process starts) and the CPU time its threads ran
+// until then; its peak resident memory after the game's deal through the pop-up menu; and, in
+// the first rounds, the CPU each takes over an idle stretch side by side. Writes every sample
+// as Google Benchmark JSON for bench_compare, which judges the goals; prints the load average
+// before and after.
 //
-// whole_program --game PATH --floor PATH --assets DIR --baseline FILE
-//               [--runs N] [--idle SECONDS] [--shots DIR] [--smoke]
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <fcntl.h>
+// whole_program --game PATH --floor PATH --text-floor PATH --assets DIR --out FILE
+//               [--runs N] [--idle-runs N] [--idle SECONDS] [--shots DIR]
+//
+// In the JSON, each start is one repetition of whole/<program>: real_time and cpu_time are
+// the wall and CPU time until mapped, peak_memory_mib and idle_cpu_percent are counters.
 #include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <memory>
 #include <optional>
-#include <sstream>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "json.h"
+#include "tests/e2e/support/e2e.h"
+
+// Last: Xlib defines macros (Status, None, Bool) that Qt's and GoogleTest's headers use as names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using e2e::Clock;
 using namespace std::chrono_literals;
 
 namespace {
@@ -40,56 +48,6 @@ namespace {
   std::fprintf(stderr, "whole_program: %s\n", why.c_str());
   std::exit(2);
 }
-
-pid_t spawn(const std::vector<std::string>& args, const fs::path& folder = {}) {
-  const pid_t pid = fork();
-  if (pid < 0) fail("fork failed");
-  if (pid == 0) {
-    if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  return pid;
-}
-
-int runTool(const std::vector<std::string>& args) {
-  int status = 0;
-  waitpid(spawn(args), &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// One Xvfb with a display number of its own choosing.
-struct Xvfb {
-  pid_t pid = -1;
-  std::string display;
-
-  Xvfb() {
-    int fds[2];
-    if (pipe(fds) != 0) fail("pipe failed");
-    pid = fork();
-    if (pid == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1024x24", "-nolisten",
-             "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) fail("Xvfb did not start");
-    display = ":" + number;
-  }
-  ~Xvfb() {
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-  }
-};
 
 // All of a process's threads' time on a CPU, in nanoseconds, from the scheduler's own count.
 double cpuNanoseconds(pid_t pid) {
@@ -111,6 +69,7 @@ double peakKiB(pid_t pid) {
   fail("no VmHWM");
 }
 
+// The X server's own account of windows: map notifications as they come, and pixels.
 class XConnection {
  public:
   explicit XConnection(const std::string& name) : d_(XOpenDisplay(name.c_str())) {
@@ -177,26 +136,27 @@ void savePpm(const fs::path& path, const std::vector<unsigned char>& rgb, int w,
 
 struct Sample {
   double mappedMs = 0;
+  double mappedCpuMs = 0;  // all threads' time on a CPU until the window was mapped
   double peakMiB = 0;
-  double idleCpuPercent = 0;
+  std::optional<double> idleCpuPercent;  // only in the rounds that idle
 };
 
 struct Options {
-  std::string game, floor, assets, baseline, shots;
-  int runs = 5;
+  std::string game, floor, textFloor, assets, out, shots;
+  int runs = 25;
+  int idleRuns = 5;
   double idleSeconds = 10;
-  bool smoke = false;
 };
 
 // Client area of the game: 527 pixels high under its menu bar. The pop-up menu opens on the
-// empty background at (560, 480), and "Новая игра" is its second item. The floor window lies
+// empty background at (560, 480), and "Новая игра" is its second item. The floor windows lie
 // to the right of the game, so the game's clicks reach the game.
 constexpr int kClientHeight = 527;
 constexpr int kBoardWidth = 450;
 
 struct Started {
-  pid_t pid = -1;
-  double mappedMs = 0;
+  std::unique_ptr<e2e::Child> process;
+  Sample sample;
   XWindowAttributes window{};
 };
 
@@ -204,13 +164,22 @@ Started start(XConnection& x, const std::string& program, const fs::path& folder
   x.discardEvents();
   const Clock::time_point begin = Clock::now();
   Started s;
-  s.pid = spawn({program}, folder);
+  s.process = std::make_unique<e2e::Child>(std::vector<std::string>{program},
+                                           e2e::Child::Options{.workingDirectory = folder});
   const std::optional<XEvent> mapped = x.next(MapNotify, false, begin + 20s);
   if (!mapped) fail(program + ": no window was mapped");
-  s.mappedMs = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+  s.sample.mappedCpuMs = cpuNanoseconds(s.process->pid()) / 1e6;
+  s.sample.mappedMs = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
   s.window = x.attributes(mapped->xmap.window);
   std::this_thread::sleep_for(500ms);  // drawn by now
   return s;
+}
+
+void xdotool(const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv = {"xdotool"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  const e2e::ToolResult result = e2e::runTool(argv);
+  if (!result.ok()) fail("xdotool failed: " + result.err);
 }
 
 // A right-click on the game's background, then Down, Down, Return: "Новая игра".
@@ -218,10 +187,9 @@ void deal(XConnection& x, const XWindowAttributes& a, const std::string& shots) 
   const int clientTop = a.y + a.height - kClientHeight;
   const std::vector<unsigned char> before = x.shot(a.x, a.y, a.width, a.height);
   x.discardEvents();
-  runTool({"xdotool", "mousemove", std::to_string(a.x + 560), std::to_string(clientTop + 480),
-           "click", "3"});
+  xdotool({"mousemove", std::to_string(a.x + 560), std::to_string(clientTop + 480), "click", "3"});
   if (!x.next(MapNotify, true, Clock::now() + 10s)) fail("the pop-up menu did not open");
-  runTool({"xdotool", "key", "--delay", "30", "Down", "Down", "Return"});
+  xdotool({"key", "--delay", "30", "Down", "Down", "Return"});
   if (!x.next(UnmapNotify, false, Clock::now() + 10s)) fail("the menu did not close");
   std::this_thread::sleep_for(500ms);
   const std::vector<unsigned char> after = x.shot(a.x, a.y, a.width, a.height);
@@ -238,42 +206,62 @@ void deal(XConnection& x, const XWindowAttributes& a, const std::string& shots) 
   }
 }
 
-// One run: both programs started one after the other (which one first alternates between
-// runs), the game dealt, then both idle side by side, so that the load of a shared machine
-// weighs on both alike.
-std::pair<Sample, Sample> run(XConnection& x, const Options& options, bool gameFirst,
-                              bool saveShots) {
-  Started game;
-  Started floor;
-  for (int i = 0; i < 2; ++i) {
-    if ((i == 0) == gameFirst) {
-      game = start(x, options.game, options.assets);
+// The programs of a round; their benchmark names are whole/<name>.
+enum Program { kEmptyWindow, kTextWindow, kGame, kPrograms };
+constexpr const char* kNames[kPrograms] = {"empty_window", "text_window", "game"};
+
+// One round: the three programs started one after the other in the given order, the game
+// dealt, then, when the round idles, all three idle side by side, so that the load of a
+// shared machine weighs on them alike.
+std::array<Sample, kPrograms> run(XConnection& x, const Options& options,
+                                  const std::array<int, kPrograms>& order, bool idle,
+                                  bool saveShots) {
+  std::array<Started, kPrograms> started;
+  for (const int p : order) {
+    if (p == kGame) {
+      started[p] = start(x, options.game, options.assets);
     } else {
-      floor = start(x, options.floor, fs::temp_directory_path());
+      started[p] = start(x, p == kEmptyWindow ? options.floor : options.textFloor,
+                         fs::temp_directory_path());
     }
   }
-  deal(x, game.window, saveShots ? options.shots : std::string());
+  deal(x, started[kGame].window, saveShots ? options.shots : std::string());
 
-  const double gameBefore = cpuNanoseconds(game.pid);
-  const double floorBefore = cpuNanoseconds(floor.pid);
-  const Clock::time_point idleStart = Clock::now();
-  std::this_thread::sleep_for(std::chrono::duration<double>(options.idleSeconds));
-  const double gameCpu = cpuNanoseconds(game.pid) - gameBefore;
-  const double floorCpu = cpuNanoseconds(floor.pid) - floorBefore;
-  const double wall = std::chrono::duration<double, std::nano>(Clock::now() - idleStart).count();
-  const Sample g{game.mappedMs, peakKiB(game.pid) / 1024, 100 * gameCpu / wall};
-  const Sample f{floor.mappedMs, peakKiB(floor.pid) / 1024, 100 * floorCpu / wall};
-  for (pid_t pid : {game.pid, floor.pid}) {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+  if (idle) {
+    std::array<double, kPrograms> before{};
+    for (int p = 0; p < kPrograms; ++p) before[p] = cpuNanoseconds(started[p].process->pid());
+    const Clock::time_point idleStart = Clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(options.idleSeconds));
+    for (int p = 0; p < kPrograms; ++p) {
+      const double used = cpuNanoseconds(started[p].process->pid()) - before[p];
+      const double wall =
+          std::chrono::duration<double, std::nano>(Clock::now() - idleStart).count();
+      started[p].sample.idleCpuPercent = 100 * used / wall;
+    }
   }
-  return {g, f};
+  std::array<Sample, kPrograms> samples;
+  for (int p = 0; p < kPrograms; ++p) {
+    started[p].sample.peakMiB = peakKiB(started[p].process->pid()) / 1024;
+    samples[p] = started[p].sample;
+    started[p].process->stop();
+  }
+  return samples;
 }
 
-double median(std::vector<double> v) {
-  std::ranges::sort(v);
-  const std::size_t n = v.size();
-  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+std::array<double, 3> loadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::array<double, 3> load{};
+  in >> load[0] >> load[1] >> load[2];
+  return load;
+}
+
+// Over half the cores, a start waits for a core and measures the queue, not the program.
+void reportLoad(const char* when, const std::array<double, 3>& load, unsigned cores) {
+  std::printf(
+      "load average %s: %.2f %.2f %.2f on %u cores%s\n", when, load[0], load[1], load[2], cores,
+      load[0] > cores / 2.0 ? " - OVER HALF THE CORES: the timings of this run are not results"
+                            : "");
+  std::fflush(stdout);
 }
 
 Options parse(int argc, char** argv) {
@@ -288,83 +276,110 @@ Options parse(int argc, char** argv) {
       o.game = value();
     } else if (a == "--floor") {
       o.floor = value();
+    } else if (a == "--text-floor") {
+      o.textFloor = value();
     } else if (a == "--assets") {
       o.assets = value();
-    } else if (a == "--baseline") {
-      o.baseline = value();
+    } else if (a == "--out") {
+      o.out = value();
     } else if (a == "--shots") {
       o.shots = value();
     } else if (a == "--runs") {
       o.runs = std::stoi(value());
+    } else if (a == "--idle-runs") {
+      o.idleRuns = std::stoi(value());
     } else if (a == "--idle") {
       o.idleSeconds = std::stod(value());
-    } else if (a == "--smoke") {
-      o.smoke = true;
     } else {
       fail("unknown argument " + a);
     }
   }
-  if (o.game.empty() || o.floor.empty() || o.assets.empty() || o.baseline.empty() || o.runs < 1) {
+  if (o.game.empty() || o.floor.empty() || o.textFloor.empty() || o.assets.empty() ||
+      o.out.empty() || o.runs < 1 || o.idleRuns < 1) {
     fail(
-        "usage: whole_program --game PATH --floor PATH --assets DIR --baseline FILE "
-        "[--runs N] [--idle SECONDS] [--shots DIR] [--smoke]");
+        "usage: whole_program --game PATH --floor PATH --text-floor PATH --assets DIR --out FILE "
+        "[--runs N] [--idle-runs N] [--idle SECONDS] [--shots DIR]");
   }
+  o.idleRuns = std::min(o.idleRuns, o.runs);
   return o;
+}
+
+std::string utcNow() {
+  const std::time_t now = std::time(nullptr);
+  char text[32];
+  std::strftime(text, sizeof text, "%FT%TZ", std::gmtime(&now));
+  return text;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const Options options = parse(argc, argv);
-  const std::optional<benchjson::Value> baseline = benchjson::readFile(options.baseline);
-  const benchjson::Value* goals = baseline ? baseline->at("whole_program") : nullptr;
-  if (goals == nullptr || goals->object() == nullptr) {
-    fail(options.baseline + " is missing, unreadable or has no whole_program goals");
-  }
-  const auto goal = [&](const char* name) {
-    const benchjson::Value* v = goals->at(name);
-    if (v == nullptr || v->number() == nullptr) fail(std::string("no goal ") + name);
-    return *v->number();
-  };
-  const double goals3[] = {goal("mapped_ratio"), goal("peak_memory_ratio"), goal("idle_cpu_ratio")};
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::array<double, 3> loadAtStart = loadAverage();
+  reportLoad("at the start", loadAtStart, cores);
 
-  const Xvfb xvfb;
-  setenv("DISPLAY", xvfb.display.c_str(), 1);
-  XConnection x(xvfb.display);
+  // The display alone: a session bus would have every Qt program talk to its accessibility
+  // bus at start-up, which a player's desktop may or may not have.
+  e2e::XSession session(/*withBus=*/false);
+  session.SetUp();
+  if (!e2e::XSession::problem().empty()) fail(e2e::XSession::problem());
 
-  std::vector<Sample> game;
-  std::vector<Sample> floor;
+  const unsigned seed = std::random_device{}();
+  std::mt19937 shuffle(seed);
+  std::printf(
+      "%d rounds, each starting the three programs in a shuffled order (seed %u); idle "
+      "%.0f s in the first %d\n",
+      options.runs, seed, options.idleSeconds, options.idleRuns);
+  nlohmann::json benchmarks = nlohmann::json::array();
+  std::array<int, kPrograms> order = {kEmptyWindow, kTextWindow, kGame};
+  // The connection closes before the server goes.
+  auto x = std::make_unique<XConnection>(getenv("DISPLAY"));
   for (int i = 0; i < options.runs; ++i) {
-    const auto [g, f] = run(x, options, i % 2 == 0, i == 0);
-    game.push_back(g);
-    floor.push_back(f);
-    std::fprintf(stderr, "run %d: game %.1f ms %.1f MiB %.2f %%, floor %.1f ms %.1f MiB %.2f %%\n",
-                 i + 1, game.back().mappedMs, game.back().peakMiB, game.back().idleCpuPercent,
-                 floor.back().mappedMs, floor.back().peakMiB, floor.back().idleCpuPercent);
+    std::ranges::shuffle(order, shuffle);
+    const std::array<Sample, kPrograms> round =
+        run(*x, options, order, i < options.idleRuns, i == 0);
+    std::fprintf(stderr, "round %d:", i + 1);
+    for (const int p : order) {
+      const Sample& s = round[p];
+      std::fprintf(stderr, " %s %.1f ms (CPU %.1f ms) %.1f MiB", kNames[p], s.mappedMs,
+                   s.mappedCpuMs, s.peakMiB);
+      if (s.idleCpuPercent) std::fprintf(stderr, " idle %.2f %%", *s.idleCpuPercent);
+      std::fprintf(stderr, ";");
+      const std::string name = std::string("whole/") + kNames[p];
+      nlohmann::json entry = {{"name", name},
+                              {"family_index", p},
+                              {"per_family_instance_index", 0},
+                              {"run_name", name},
+                              {"run_type", "iteration"},
+                              {"repetitions", options.runs},
+                              {"repetition_index", i},
+                              {"threads", 1},
+                              {"iterations", 1},
+                              {"real_time", s.mappedMs},
+                              {"cpu_time", s.mappedCpuMs},
+                              {"time_unit", "ms"},
+                              {"peak_memory_mib", s.peakMiB}};
+      if (s.idleCpuPercent) entry["idle_cpu_percent"] = *s.idleCpuPercent;
+      benchmarks.push_back(std::move(entry));
+    }
+    std::fprintf(stderr, "\n");
   }
+  x.reset();
+  session.TearDown();
 
-  struct Figure {
-    const char* name;
-    const char* unit;
-    double Sample::*field;
-  };
-  const Figure figures[] = {
-      {"time until the window is mapped", "ms", &Sample::mappedMs},
-      {"peak resident memory (VmHWM)", "MiB", &Sample::peakMiB},
-      {"CPU while idle after a deal", "% of a core", &Sample::idleCpuPercent}};
-  std::printf("%d runs each, medians; idle %.0f s\n", options.runs, options.idleSeconds);
-  std::printf("| figure | game | floor | ratio | goal |\n|---|---|---|---|---|\n");
-  int over = 0;
-  for (int i = 0; i < 3; ++i) {
-    std::vector<double> g, f;
-    for (const Sample& s : game) g.push_back(s.*figures[i].field);
-    for (const Sample& s : floor) f.push_back(s.*figures[i].field);
-    const double ratio = median(g) / median(f);
-    const bool missed = ratio > goals3[i];
-    over += missed ? 1 : 0;
-    std::printf("| %s | %.2f %s | %.2f %s | %.2f × | ≤ %.2f ×%s |\n", figures[i].name, median(g),
-                figures[i].unit, median(f), figures[i].unit, ratio, goals3[i],
-                missed ? " OVER GOAL" : "");
-  }
-  return options.smoke || over == 0 ? 0 : 1;
+  const std::array<double, 3> loadAtEnd = loadAverage();
+  const nlohmann::json results = {{"context",
+                                   {{"date", utcNow()},
+                                    {"executable", argv[0]},
+                                    {"num_cpus", cores},
+                                    {"load_avg", loadAtStart},
+                                    {"load_avg_at_end", loadAtEnd},
+                                    {"shuffle_seed", seed}}},
+                                  {"benchmarks", benchmarks}};
+  std::ofstream out(options.out);
+  out << results.dump(2) << "\n";
+  if (!out) fail("cannot write " + options.out);
+  reportLoad("at the end", loadAtEnd, cores);
+  return 0;
 }

@@ -1,11 +1,15 @@
 #include "vcl/application.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QTimer>
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "vcl/bitmap.h"
@@ -76,14 +80,45 @@ void TApplication::SetIcon(std::span<const unsigned char> iconFileBytes) {
   if (!image.isNull()) QApplication::setWindowIcon(QIcon(QPixmap::fromImage(image)));
 }
 
+namespace {
+
+// Runs a task once the first frame has been drawn: at the first paint event of any widget it
+// posts the task, which then runs when that frame's drawing is done.
+class AfterFirstFrame : public QObject {
+ public:
+  explicit AfterFirstFrame(std::function<void()> task)
+      : QObject(QCoreApplication::instance()), task_(std::move(task)) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      QCoreApplication::instance()->removeEventFilter(this);
+      QTimer::singleShot(0, this, [this] {
+        task_();
+        deleteLater();
+      });
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> task_;
+};
+
+}  // namespace
+
 void TApplication::SetIcon(const char* themeName,
                            std::span<const unsigned char> fallbackIconFileBytes) {
-  const QIcon themed = QIcon::fromTheme(QString::fromUtf8(themeName));
-  if (themed.isNull()) {
-    SetIcon(fallbackIconFileBytes);
-  } else {
-    QApplication::setWindowIcon(themed);
-  }
+  // Looking a name up in the icon theme reads the theme's whole index (hicolor's has
+  // thousands of lines): a quarter of the work before the window could be shown. The first
+  // frame does not need it, so the window starts with the built-in icon and takes the
+  // theme's, where the theme has one, as soon as that frame is drawn.
+  SetIcon(fallbackIconFileBytes);
+  new AfterFirstFrame([name = QString::fromUtf8(themeName)] {
+    const QIcon themed = QIcon::fromTheme(name);
+    if (!themed.isNull()) QApplication::setWindowIcon(themed);
+  });
 }
 
 }  // namespace vcl

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "process.h"
-#include "x_session.h"
+#include "tests/e2e/support/e2e.h"
 
 namespace e2e {
 namespace {

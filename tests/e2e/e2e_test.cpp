@@ -12,11 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "expected.h"
 #include "game/computer_turn.h"
 #include "game/new_game.h"
 #include "game/orders.h"
-#include "program.h"
+#include "tests/e2e/support/e2e.h"
 
 namespace e2e {
 namespace {

@@ -9,10 +9,9 @@
 #include <ostream>
 #include <string>
 
-#include "expected.h"
 #include "game/new_game.h"
 #include "game/orders.h"
-#include "program.h"
+#include "tests/e2e/support/e2e.h"
 #include "tests/support/hostile_files.h"
 
 namespace e2e {

@@ -13,10 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "expected.h"
 #include "game/new_game.h"
-#include "program.h"
-#include "ui/Unit1.h"
+#include "game/tank_files.h"
+#include "tests/e2e/support/e2e.h"
 
 namespace e2e {
 namespace {
@@ -198,7 +197,14 @@ TEST_P(InstalledGame, StartsFromItsMenuEntryAndDealsAGame) {
                                          .extraEnvironment = {dataDirs}});
   ASSERT_TRUE(program.started()) << program.why();
   expectTheProgramItself(program, installed);
-  const std::string iconSizes = windowIconSizes(program);
+  // The theme's icon replaces the built-in one once the first frame is drawn.
+  std::string iconSizes;
+  waitUntil(
+      [&] {
+        iconSizes = windowIconSizes(program);
+        return !GetParam().iconThemeSeesIt || iconSizes.find("64 x 64;") != std::string::npos;
+      },
+      kPatience, 100ms);
   if (GetParam().iconThemeSeesIt) {
     EXPECT_NE(iconSizes.find("64 x 64;"), std::string::npos) << iconSizes;
   } else {
@@ -253,7 +259,7 @@ TEST_P(InstalledGame, TypedAmongThePlayersOwnBitmapsShowsThem) {
   }
   QImage own = tankBitmap(1, false);
   own.invertPixels();
-  const std::string tank1 = tankFileName(1, false);
+  const std::string tank1 = game::tankFileName(1, false);
   const fs::path ownFile = folder / fs::path(std::u8string(tank1.begin(), tank1.end()));
   fs::remove(ownFile);
   ASSERT_TRUE(own.save(QString::fromStdString(ownFile.string()), "BMP"));
@@ -279,7 +285,7 @@ TEST_P(InstalledGame, TypedBesideOneBitmapReportsAMissingOne) {
   ASSERT_FALSE(scratch.path.empty());
   const Installed installed = GetParam().install(scratch.path);
   const fs::path folder = playerFolder(scratch.path, "one");
-  const std::string present = tankFileName(4, true);
+  const std::string present = game::tankFileName(4, true);
   copyBitmap(installed.bitmaps() / fs::path(std::u8string(present.begin(), present.end())), folder);
   std::set<std::string> missing;
   for (const auto& file : fs::directory_iterator(installed.bitmaps())) {

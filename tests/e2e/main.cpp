@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "x_session.h"
+#include "tests/e2e/support/e2e.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

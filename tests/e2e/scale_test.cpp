@@ -7,9 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "expected.h"
 #include "game/new_game.h"
-#include "program.h"
+#include "tests/e2e/support/e2e.h"
 
 namespace e2e {
 namespace {

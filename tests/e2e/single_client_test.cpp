@@ -11,9 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "process.h"
-#include "program.h"
-#include "x_session.h"
+#include "tests/e2e/support/e2e.h"
 
 namespace e2e {
 namespace {

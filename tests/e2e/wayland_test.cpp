@@ -9,9 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "expected.h"
 #include "game/new_game.h"
-#include "process.h"
+#include "tests/e2e/support/e2e.h"
 
 namespace e2e {
 namespace {

@@ -46,7 +46,4 @@ class Program;
 // last look. A board that never matches is saved beside what was expected.
 int waitForBoard(const Program& program, const game::MatchState& match);
 
-// After an exit command: the program ends, with exit code 0.
-void expectExitCodeZero(const Program& program);
-
 }  // namespace e2e

@@ -193,7 +193,7 @@ void XSession::SetUp() {
   unsetenv("AT_SPI_BUS_ADDRESS");
   unsetenv("WAYLAND_DISPLAY");
   unsetenv("QT_QPA_PLATFORM");
-  if (!startDisplay() || !startBus()) return;
+  if (!startDisplay() || (withBus_ && !startBus())) return;
   problemText().clear();
 }
 
@@ -247,7 +247,7 @@ bool XSession::startBus() {
 }
 
 void XSession::TearDown() {
-  accessibility::disconnect();
+  if (withBus_) accessibility::disconnect();
   // The accessibility bus and its registry end with the session bus and the display.
   if (bus_) bus_->stop();
   bus_.reset();

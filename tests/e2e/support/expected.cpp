@@ -103,10 +103,4 @@ int waitForBoard(const Program& program, const game::MatchState& match) {
   return differing;
 }
 
-void expectExitCodeZero(const Program& program) {
-  const std::optional<int> code = program.waitForExit(kPatience);
-  ASSERT_TRUE(code.has_value()) << "still running long after the exit command";
-  EXPECT_EQ(*code, 0);
-}
-
 }  // namespace e2e

@@ -386,4 +386,10 @@ std::optional<int> Program::waitForExit(std::chrono::milliseconds timeout) const
   return process_->waitForExit(timeout);
 }
 
+void expectExitCodeZero(const Program& program) {
+  const std::optional<int> code = program.waitForExit(kPatience);
+  ASSERT_TRUE(code.has_value()) << "still running long after the exit command";
+  EXPECT_EQ(*code, 0);
+}
+
 }  // namespace e2e

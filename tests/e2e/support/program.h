@@ -159,4 +159,7 @@ class Program {
   std::string why_;
 };
 
+// After an exit command: the program ends, with exit code 0.
+void expectExitCodeZero(const Program& program);
+
 }  // namespace e2e

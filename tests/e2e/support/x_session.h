@@ -72,6 +72,9 @@ class Compositor {
 
 class XSession : public ::testing::Environment {
  public:
+  // Without the bus, the display alone (the benchmark's: a bus would have every Qt program
+  // it starts talk to the accessibility bus).
+  explicit XSession(bool withBus = true) : withBus_(withBus) {}
   void SetUp() override;
   void TearDown() override;
 
@@ -82,6 +85,7 @@ class XSession : public ::testing::Environment {
   bool startDisplay();
   bool startBus();
 
+  bool withBus_;
   std::filesystem::path runtime_;
   std::unique_ptr<XServer> xvfb_;
   std::unique_ptr<Child> bus_;
