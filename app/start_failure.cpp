@@ -83,8 +83,8 @@ void releaseStandardError(bool replay) {
 }
 
 void say(const std::string& line) {
-  const std::string text = QCoreApplication::applicationName().toStdString() + ": " + line + "\n";
-  std::fputs(text.c_str(), stderr);
+  std::fprintf(stderr, "%s: %s\n", QCoreApplication::applicationName().toUtf8().constData(),
+               line.c_str());
   std::fflush(stderr);
 }
 
