@@ -70,15 +70,20 @@ if [ "${LINT_FIX:-0}" = 1 ]; then
   echo "lint: clang-tidy: fixes applied over ${#units[@]} files; look at git diff ($(took "$start"))"
   "$format" -i -- "${cxx[@]}"
 else
-  # One file's findings printed together, and only when there are any.
+  # One file's findings printed together, and only when some are ours (tidy_findings.py).
+  scratch=$(mktemp -d)
+  trap 'rm -rf "$scratch"' EXIT
+  git ls-files > "$scratch/tracked"
+  export tidy root scratch
   one() {
-    local out
-    out=$("$tidy" "${args[@]}" "$1" 2>&1) && return 0
+    local out findings
+    findings="$scratch/$(printf '%s' "$1" | tr / _).yaml"
+    out=$("$tidy" "${args[@]}" --export-fixes="$findings" "$1" 2>&1) && return 0
+    python3 "$root/scripts/tidy_findings.py" "$findings" "$root" "$scratch/tracked" && return 0
     printf '%s\n' "$out" | grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$'
     return 1
   }
   export -f one
-  export tidy
   if printf '%s\n' "${units[@]}" | xargs -P "$jobs" -n 1 bash -c "$(declare -p args); one \"\$1\"" one; then
     echo "lint: clang-tidy: ${#units[@]} files of $folders clean ($(took "$start"), $jobs at once)"
   else
