@@ -10,7 +10,7 @@
 TForm1* Form1 = nullptr;
 TankRecord tankRecords[6];
 
-TankRecord::TankRecord() : value(10) {}
+TankRecord::TankRecord() = default;
 
 void TankRecord::ShowValue() const {
   Form1->ShowNumber(value);

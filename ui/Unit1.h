@@ -123,7 +123,7 @@ extern TForm1* Form1;
 class TankRecord {
  public:
   TankRecord();
-  std::int32_t value;
+  std::int32_t value = 10;
   void ShowValue() const;
 };
 
