@@ -56,8 +56,8 @@ bool bitmapIsValid(std::span<const unsigned char> bytes) {
   } else {
     return false;
   }
-  const std::uint64_t columns = static_cast<std::uint64_t>(width < 0 ? -width : width);
-  const std::uint64_t rows = static_cast<std::uint64_t>(height < 0 ? -height : height);
+  const auto columns = static_cast<std::uint64_t>(width < 0 ? -width : width);
+  const auto rows = static_cast<std::uint64_t>(height < 0 ? -height : height);
   if (columns > kMaxBitmapSide || rows > kMaxBitmapSide) return false;
   constexpr std::uint32_t rgb = 0;
   constexpr std::uint32_t bitfields = 3;
