@@ -85,7 +85,7 @@ std::string lowerAscii(std::string text) {
 
 // The names are UTF-8 and reach the file system unchanged.
 std::filesystem::path pathOf(const std::string& fileName) {
-  return std::filesystem::path(std::u8string(fileName.begin(), fileName.end()));
+  return {std::u8string(fileName.begin(), fileName.end())};
 }
 
 class FileDescriptor {

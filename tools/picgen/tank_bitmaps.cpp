@@ -114,7 +114,7 @@ std::filesystem::path tankBitmapName(Side side, int number, bool highlighted) {
   name += static_cast<char8_t>(u8'0' + number);
   if (highlighted) name += u8"вд";
   name += u8".bmp";
-  return std::filesystem::path(name);
+  return {name};
 }
 
 }  // namespace picgen
