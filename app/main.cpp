@@ -15,6 +15,7 @@ namespace {
 
 // Qt's remarks about a platform the program does not use for play (a missing runtime
 // folder, say) would only hide the one line that says what is wrong.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): read by a C callback
 QtMessageHandler qtsOwnHandler = nullptr;
 
 void quiet(QtMsgType type, const QMessageLogContext& context, const QString& message) {

@@ -7,7 +7,9 @@
 #include "game/orders.h"
 #include "ui/layout.h"
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the main window, by name
 TForm1* Form1 = nullptr;
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the records, by name
 TankRecord tankRecords[6];
 
 TankRecord::TankRecord() = default;

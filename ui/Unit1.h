@@ -117,6 +117,7 @@ class TForm1 : public vcl::TForm {
   void setDebugControlsVisible(bool visible);
 };
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the main window, by name
 extern TForm1* Form1;
 
 // A small record of the debug panel; only the first of the six is ever used.
@@ -127,6 +128,7 @@ class TankRecord {
   void ShowValue() const;
 };
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the records, by name
 extern TankRecord tankRecords[6];
 
 // "жуклонз1.bmp" … "жуклонК3вд.bmp": the bitmap of tank n (1 to 6), plain or highlighted.

@@ -85,6 +85,7 @@ QImage iconImage(std::span<const unsigned char> ico) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the one application
 TApplication* Application = nullptr;
 
 // Not a delegating constructor: the members passed on would not exist yet.
