@@ -75,6 +75,7 @@ QImage iconImage(std::span<const unsigned char> ico) {
     // Rows are stored bottom-up, like the colours.
     const unsigned char* mask =
         dib.data() + maskAt + maskStride * static_cast<std::size_t>(height - 1 - y);
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): an ARGB32 row is QRgb
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < width; ++x) {
       if (mask[x / 8] & (0x80 >> (x % 8))) line[x] = 0;

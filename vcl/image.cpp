@@ -162,6 +162,7 @@ class ImageWidget : public QWidget {
 }  // namespace
 
 QImage ReadBmp(std::span<const unsigned char> bytes) {
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): Qt takes bytes as char
   QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
                                             static_cast<qsizetype>(bytes.size()));
   QBuffer buffer(&data);
@@ -188,6 +189,7 @@ QImage WithoutBottomLeftColour(const QImage& image) {
   }
   QImage argb = image.convertToFormat(QImage::Format_ARGB32);
   for (int y = 0; y < argb.height(); ++y) {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): an ARGB32 row is QRgb
     auto* line = reinterpret_cast<QRgb*>(argb.scanLine(y));
     for (int x = 0; x < argb.width(); ++x) {
       if ((line[x] & RGB_MASK) == key) line[x] = 0;
