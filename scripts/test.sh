@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test:
-# the unit, widget and end-to-end tests and the benchmarks' smoke runs, then the unit and
-# widget tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then a short
-# run of each fuzz target (clang's libFuzzer).
+# Installs what is missing, builds everything, runs the formatting and static-analysis gates
+# (scripts/lint.sh) and every test: the unit, widget and end-to-end tests and the benchmarks'
+# smoke runs, then the unit and widget tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then a short run of each fuzz target (clang's libFuzzer).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -11,6 +11,8 @@ bash scripts/setup.sh
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZHUKLONY_WERROR=ON
 cmake --build build -j "$jobs"
+# The gates: every tracked C++ file formatted, no clang-tidy finding in the program's code.
+bash scripts/lint.sh build
 ctest --test-dir build --output-on-failure -j "$jobs" -LE 'e2e|bench|soak'
 # The real program under Xvfb, one at a time, so timing on two cores stays calm.
 ctest --test-dir build --output-on-failure -L e2e
