@@ -64,7 +64,7 @@ fi
 
 start=$(now)
 # The compile database is the compiler's; a flag only GCC knows must not stop clang-tidy.
-args=(-p "$build" --quiet --warnings-as-errors='*' --extra-arg=-Wno-unknown-warning-option)
+args=(-p "$build" --quiet --extra-arg=-Wno-unknown-warning-option)
 if [ "${LINT_FIX:-0}" = 1 ]; then
   for unit in "${units[@]}"; do "$tidy" "${args[@]}" --fix "$unit" || true; done
   echo "lint: clang-tidy: fixes applied over ${#units[@]} files; look at git diff ($(took "$start"))"
@@ -84,6 +84,7 @@ else
     return 1
   }
   export -f one
+  args+=(--warnings-as-errors='*')
   if printf '%s\n' "${units[@]}" | xargs -P "$jobs" -n 1 bash -c "$(declare -p args); one \"\$1\"" one; then
     echo "lint: clang-tidy: ${#units[@]} files of $folders clean ($(took "$start"), $jobs at once)"
   else
