@@ -1,5 +1,7 @@
 #include "new_game.h"
 
+#include <algorithm>
+
 #include "random.h"
 
 namespace game {
@@ -30,10 +32,8 @@ void NewGame(MatchState& state) {
 
 bool SideDefeated(const MatchState& state, std::int32_t side) {
   if (state.gameStarted != 1) return false;
-  for (const std::int32_t n : tanksOf(side)) {
-    if (state.tank(n).life > 0) return false;
-  }
-  return true;
+  return std::ranges::all_of(tanksOf(side),
+                             [&state](std::int32_t n) { return state.tank(n).life <= 0; });
 }
 
 }  // namespace game

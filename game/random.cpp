@@ -8,6 +8,8 @@ RandomSource& runGenerator() {
   return generator;
 }
 
+// A test's scripted generator while a ScopedGenerator lives, else none.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the one seam
 RandomSource* current = nullptr;
 
 }  // namespace

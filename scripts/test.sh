@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test:
-# the unit, widget and end-to-end tests and the benchmarks' smoke runs, then the unit and
-# widget tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then a short
-# run of each fuzz target (clang's libFuzzer).
+# Installs what is missing, builds everything, runs the formatting and static-analysis gates
+# (scripts/lint.sh) and every test: the unit, widget and end-to-end tests and the benchmarks'
+# smoke runs, then the unit and widget tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then a short run of each fuzz target (clang's libFuzzer).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -11,6 +11,8 @@ bash scripts/setup.sh
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZHUKLONY_WERROR=ON
 cmake --build build -j "$jobs"
+# The gates: every tracked C++ file formatted, no clang-tidy finding in the program's code.
+bash scripts/lint.sh build
 # The Debian package's program, in a release tree of its own with Debian's flags, built
 # here on every core; the packaging tests make the package from it.
 bash scripts/package.sh build/package

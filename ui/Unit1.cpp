@@ -7,10 +7,12 @@
 #include "game/orders.h"
 #include "ui/layout.h"
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the main window, by name
 TForm1* Form1 = nullptr;
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the records, by name
 TankRecord tankRecords[6];
 
-TankRecord::TankRecord() : value(10) {}
+TankRecord::TankRecord() = default;
 
 void TankRecord::ShowValue() const {
   Form1->ShowNumber(value);
@@ -135,8 +137,10 @@ void TForm1::Timer1Timer(TObject*) {
   Edit5->SetText(decimal(m.selectedPower));
   Edit6->SetText(decimal(m.selectedRadius));
   // Built once: this runs a thousand times a second.
-  static const std::string yes = "есть", no = "нет";
-  static const std::string greenMoves = "Ход: зелёных", redMoves = "Ход: красных";
+  static const std::string yes = "есть";
+  static const std::string no = "нет";
+  static const std::string greenMoves = "Ход: зелёных";
+  static const std::string redMoves = "Ход: красных";
   LabeledEdit4->SetText(m.moveCounter == 0 ? yes : no);
   Edit7->SetText(m.sideToMove == game::Green ? greenMoves : redMoves);
   for (std::int32_t n = 1; n <= 6; ++n) tankImage(n)->SetVisible(m.tank(n).life > 0);

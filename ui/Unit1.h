@@ -118,16 +118,18 @@ class TForm1 : public vcl::TForm {
   void setDebugControlsVisible(bool visible);
 };
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the main window, by name
 extern TForm1* Form1;
 
 // A small record of the debug panel; only the first of the six is ever used.
 class TankRecord {
  public:
   TankRecord();
-  std::int32_t value;
+  std::int32_t value = 10;
   void ShowValue() const;
 };
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the records, by name
 extern TankRecord tankRecords[6];
 
 // The bitmap of tank n (1 to 6), plain or highlighted, by the game's one table of names.

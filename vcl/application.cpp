@@ -19,6 +19,7 @@
 
 namespace vcl {
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the one application
 TApplication* Application = nullptr;
 
 // Not a delegating constructor: the members passed on would not exist yet.

@@ -65,6 +65,7 @@ class TApplication : public TComponent {
   bool terminated_ = false;
 };
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the one application
 extern TApplication* Application;
 
 template <class T>

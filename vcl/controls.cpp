@@ -15,13 +15,13 @@ namespace {
 TShiftState shiftOf(const QMouseEvent& event) {
   TShiftState shift = 0;
   const Qt::KeyboardModifiers keys = event.modifiers();
-  if (keys & Qt::ShiftModifier) shift |= ssShift;
-  if (keys & Qt::AltModifier) shift |= ssAlt;
-  if (keys & Qt::ControlModifier) shift |= ssCtrl;
+  if (keys.testFlag(Qt::ShiftModifier)) shift |= ssShift;
+  if (keys.testFlag(Qt::AltModifier)) shift |= ssAlt;
+  if (keys.testFlag(Qt::ControlModifier)) shift |= ssCtrl;
   const Qt::MouseButtons buttons = event.buttons();
-  if (buttons & Qt::LeftButton) shift |= ssLeft;
-  if (buttons & Qt::RightButton) shift |= ssRight;
-  if (buttons & Qt::MiddleButton) shift |= ssMiddle;
+  if (buttons.testFlag(Qt::LeftButton)) shift |= ssLeft;
+  if (buttons.testFlag(Qt::RightButton)) shift |= ssRight;
+  if (buttons.testFlag(Qt::MiddleButton)) shift |= ssMiddle;
   return shift;
 }
 

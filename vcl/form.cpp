@@ -50,11 +50,13 @@ class ClientArea : public QWidget {
   TForm& form_;
 };
 
-TForm::TForm(TComponent* Owner) : TComponent(Owner), window_(std::make_unique<FormWindow>(*this)) {
+TForm::TForm(TComponent* Owner)
+    : TComponent(Owner),
+      window_(std::make_unique<FormWindow>(*this)),
+      client_(new ClientArea(*this, window_.get())) {
   auto* layout = new QVBoxLayout(window_.get());
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  client_ = new ClientArea(*this, window_.get());
   layout->addWidget(client_);
   ApplySize();
 }

@@ -25,7 +25,7 @@ std::string lowerAscii(std::string text) {
 
 // The names are UTF-8 and reach the file system unchanged.
 std::filesystem::path pathOf(const std::string& fileName) {
-  return std::filesystem::path(std::u8string(fileName.begin(), fileName.end()));
+  return {std::u8string(fileName.begin(), fileName.end())};
 }
 
 // Draws a pixmap at the top-left corner, cut off at the widget's edges, or stretched over
@@ -75,6 +75,7 @@ QImage WithoutBottomLeftColour(const QImage& image) {
   }
   QImage argb = image.convertToFormat(QImage::Format_ARGB32);
   for (int y = 0; y < argb.height(); ++y) {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): an ARGB32 row is QRgb
     auto* line = reinterpret_cast<QRgb*>(argb.scanLine(y));
     for (int x = 0; x < argb.width(); ++x) {
       if ((line[x] & RGB_MASK) == key) line[x] = 0;

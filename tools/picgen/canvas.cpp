@@ -1,27 +1,37 @@
 #include "canvas.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <stdexcept>
 #include <utility>
 
 namespace picgen {
+namespace {
+
+// Pixel (x, y) of a canvas `width` pixels wide, counted in the vector's own type.
+std::size_t cell(int x, int y, int width) {
+  return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+         static_cast<std::size_t>(x);
+}
+
+}  // namespace
 
 Canvas::Canvas(int width, int height, Colour background)
     : width_(width),
       height_(height),
-      pixels_(static_cast<std::size_t>(width * height), background) {
+      pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), background) {
   if (width <= 0 || height <= 0) throw std::invalid_argument("canvas size must be positive");
 }
 
 Colour Canvas::at(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_)
     throw std::out_of_range("pixel outside canvas");
-  return pixels_[static_cast<std::size_t>(y * width_ + x)];
+  return pixels_[cell(x, y, width_)];
 }
 
 void Canvas::set(int x, int y, Colour colour) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  pixels_[static_cast<std::size_t>(y * width_ + x)] = colour;
+  pixels_[cell(x, y, width_)] = colour;
 }
 
 void Canvas::fill(int left, int top, int right, int bottom, Colour colour) {
@@ -50,8 +60,8 @@ void Canvas::stamp(int left, int top, const Stencil& stencil, const Ink& ink) {
 
 void Canvas::flipVertically() {
   for (int y = 0; y < height_ / 2; ++y) {
-    auto upper = pixels_.begin() + y * width_;
-    auto lower = pixels_.begin() + (height_ - 1 - y) * width_;
+    auto upper = pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width_;
+    auto lower = pixels_.begin() + static_cast<std::ptrdiff_t>(height_ - 1 - y) * width_;
     std::swap_ranges(upper, upper + width_, lower);
   }
 }
@@ -60,7 +70,7 @@ void Canvas::transpose() {
   std::vector<Colour> turned(pixels_.size());
   for (int y = 0; y < height_; ++y) {
     for (int x = 0; x < width_; ++x) {
-      turned[static_cast<std::size_t>(x * height_ + y)] = at(x, y);
+      turned[cell(y, x, height_)] = at(x, y);
     }
   }
   pixels_ = std::move(turned);
@@ -69,7 +79,7 @@ void Canvas::transpose() {
 
 void Canvas::mirror() {
   for (int y = 0; y < height_; ++y) {
-    auto row = pixels_.begin() + y * width_;
+    auto row = pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width_;
     std::reverse(row, row + width_);
   }
 }

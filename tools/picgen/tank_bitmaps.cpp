@@ -113,7 +113,7 @@ std::filesystem::path tankBitmapName(Side side, int number, bool highlighted) {
   if (number < 1 || number > 3) throw std::out_of_range("tank number within a side is 1 to 3");
   const std::string name =
       game::tankFileName(side == Side::Green ? number : number + 3, highlighted);
-  return std::filesystem::path(std::u8string(name.begin(), name.end()));
+  return {std::u8string(name.begin(), name.end())};
 }
 
 }  // namespace picgen
