@@ -19,7 +19,7 @@ inline constexpr std::array<const char*, 12> kTankFileNames = {
 
 // The bitmap of tank n (1 to 6), plain or highlighted.
 inline std::string tankFileName(std::int32_t n, bool highlighted) {
-  return kTankFileNames.at(static_cast<std::size_t>(n - 1 + (highlighted ? 6 : 0)));
+  return kTankFileNames.at(static_cast<std::size_t>(n - 1) + (highlighted ? 6U : 0U));
 }
 
 }  // namespace game

@@ -13,7 +13,7 @@ namespace vcl {
 
 // Far above any real picture (the largest is 450 x 450): a file larger than this, or a
 // bitmap claiming more pixels a side, is not valid, and nothing is read or allocated for it.
-inline constexpr std::size_t kMaxBitmapFileBytes = 16 * 1024 * 1024;
+inline constexpr std::size_t kMaxBitmapFileBytes = std::size_t{16} * 1024 * 1024;
 inline constexpr std::uint32_t kMaxBitmapSide = 2048;
 
 // The bytes of a BMP file whose headers are sound and whose pixels are all there, decoded.
