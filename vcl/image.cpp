@@ -71,9 +71,12 @@ QImage WithoutBottomLeftColour(const QImage& image) {
     }
     QImage keyed = image;
     keyed.setColorTable(colours);
-    return keyed.convertToFormat(QImage::Format_ARGB32);
+    return keyed.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   }
-  QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  // Premultiplied, the format a pixmap keeps: a pixmap made of a plain ARGB image converts
+  // it once more, with a pool of threads for a picture as big as the board. Opaque pixels
+  // and fully transparent ones read the same in both formats.
+  QImage argb = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   for (int y = 0; y < argb.height(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(argb.scanLine(y));
     for (int x = 0; x < argb.width(); ++x) {

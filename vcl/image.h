@@ -68,8 +68,8 @@ class TImage : public TControl {
   bool stretch_ = false;
 };
 
-// The picture as an ARGB image in which every pixel of the bottom-left pixel's colour is
-// fully transparent; how transparent pictures and speed-button glyphs are drawn.
+// The picture as a premultiplied ARGB image in which every pixel of the bottom-left pixel's colour
+// is fully transparent; how transparent pictures and speed-button glyphs are drawn.
 QImage WithoutBottomLeftColour(const QImage& image);
 
 }  // namespace vcl
