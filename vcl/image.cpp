@@ -28,12 +28,15 @@ std::filesystem::path pathOf(const std::string& fileName) {
   return {std::u8string(fileName.begin(), fileName.end())};
 }
 
-// Draws a pixmap at the top-left corner, cut off at the widget's edges, or stretched over
-// the whole widget. Nothing else: what lies beneath shows through the rest.
+// Draws a picture at the top-left corner, cut off at the widget's edges, or stretched over
+// the whole widget. Nothing else: what lies beneath shows through the rest. It keeps the
+// picture as it is, not as a pixmap: the painter reads a 16-colour picture through its
+// palette as it draws, where a pixmap would hold a 32-bit copy beside it (the board: 0.8 MiB
+// against 0.2).
 class ImageWidget : public QWidget {
  public:
-  void setPixmap(QPixmap pixmap) {
-    pixmap_ = std::move(pixmap);
+  void setImage(QImage image) {
+    image_ = std::move(image);
     update();
   }
   void setStretch(bool stretch) {
@@ -43,17 +46,17 @@ class ImageWidget : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    if (pixmap_.isNull()) return;
+    if (image_.isNull()) return;
     QPainter painter(this);
     if (stretch_) {
-      painter.drawPixmap(rect(), pixmap_);
+      painter.drawImage(rect(), image_);
     } else {
-      painter.drawPixmap(0, 0, pixmap_);
+      painter.drawImage(0, 0, image_);
     }
   }
 
  private:
-  QPixmap pixmap_;
+  QImage image_;
   bool stretch_ = false;
 };
 
@@ -71,9 +74,12 @@ QImage WithoutBottomLeftColour(const QImage& image) {
     }
     QImage keyed = image;
     keyed.setColorTable(colours);
-    return keyed.convertToFormat(QImage::Format_ARGB32);
+    return keyed;
   }
-  QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  // Premultiplied, the format a pixmap keeps: a pixmap made of a plain ARGB image converts
+  // it once more, with a pool of threads for a picture as big as the board. Opaque pixels
+  // and fully transparent ones read the same in both formats.
+  QImage argb = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   for (int y = 0; y < argb.height(); ++y) {
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): an ARGB32 row is QRgb
     auto* line = reinterpret_cast<QRgb*>(argb.scanLine(y));
@@ -148,8 +154,8 @@ void TImage::SetStretch(bool stretch) {
 
 void TImage::Redraw() {
   const QImage& image = picture_.Image();
-  static_cast<ImageWidget*>(widget())->setPixmap(
-      QPixmap::fromImage(transparent_ ? WithoutBottomLeftColour(image) : image));
+  static_cast<ImageWidget*>(widget())->setImage(transparent_ ? WithoutBottomLeftColour(image)
+                                                             : image);
 }
 
 }  // namespace vcl

@@ -68,8 +68,9 @@ class TImage : public TControl {
   bool stretch_ = false;
 };
 
-// The picture as an ARGB image in which every pixel of the bottom-left pixel's colour is
-// fully transparent; how transparent pictures and speed-button glyphs are drawn.
+// The picture with every pixel of the bottom-left pixel's colour fully transparent: a
+// 16-colour picture keeps its palette, any other becomes premultiplied ARGB. How transparent
+// pictures and speed-button glyphs are drawn.
 QImage WithoutBottomLeftColour(const QImage& image);
 
 }  // namespace vcl
