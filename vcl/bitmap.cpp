@@ -47,8 +47,8 @@ bool bitmapIsValid(std::span<const unsigned char> bytes) {
   } else {
     return false;
   }
-  const std::uint64_t columns = static_cast<std::uint64_t>(width < 0 ? -width : width);
-  const std::uint64_t rows = static_cast<std::uint64_t>(height < 0 ? -height : height);
+  const auto columns = static_cast<std::uint64_t>(width < 0 ? -width : width);
+  const auto rows = static_cast<std::uint64_t>(height < 0 ? -height : height);
   if (columns > kMaxBitmapSide || rows > kMaxBitmapSide) return false;
   constexpr std::uint32_t rgb = 0;
   constexpr std::uint32_t bitfields = 3;
@@ -71,6 +71,7 @@ QImage DecodeBitmap(std::span<const unsigned char> bytes) {
 }
 
 QImage ReadBmp(std::span<const unsigned char> bytes) {
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): Qt takes bytes as char
   QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
                                             static_cast<qsizetype>(bytes.size()));
   QBuffer buffer(&data);
@@ -133,6 +134,7 @@ QImage IconImage(std::span<const unsigned char> ico) {
     // Rows are stored bottom-up, like the colours.
     const unsigned char* mask =
         dib.data() + maskAt + maskStride * static_cast<std::size_t>(height - 1 - y);
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): an ARGB32 row is QRgb
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < width; ++x) {
       if (mask[x / 8] & (0x80 >> (x % 8))) line[x] = 0;
