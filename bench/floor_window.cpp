@@ -1,16 +1,25 @@
-// The floor of the whole-program benchmark: the smallest Qt Widgets window of the game's
-// client size with the game's two timers (1 ms and 100 ms) doing nothing. Whatever the game
-// costs beyond this is the game's own.
+// The floors of the whole-program benchmark. floor_window: the smallest Qt Widgets window of
+// the game's client size with the game's two timers (1 ms and 100 ms) doing nothing.
+// text_window (built from this file with FLOOR_WITH_TEXT): the same with one line of Russian
+// text, since any window with text pays for the font system (fontconfig, FreeType, HarfBuzz,
+// a face with Cyrillic). Whatever the game costs beyond them is the game's own.
 #include <QApplication>
+#include <QLabel>
 #include <QTimer>
 #include <QWidget>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QWidget window;
-  window.setWindowTitle(QStringLiteral("floor"));
   window.setFixedSize(660, 527);
   window.move(860, 183);  // beside the game, which the benchmark clicks
+#ifdef FLOOR_WITH_TEXT
+  window.setWindowTitle(QStringLiteral("text floor"));
+  QLabel text(QStringLiteral("Ход: зелёных"), &window);
+  text.move(470, 250);
+#else
+  window.setWindowTitle(QStringLiteral("floor"));
+#endif
   QTimer status;
   status.setTimerType(Qt::PreciseTimer);
   QObject::connect(&status, &QTimer::timeout, [] {});
