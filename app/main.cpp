@@ -21,6 +21,6 @@ int main(int argc, char** argv) {
   watch.qtStarted();
   if (const std::optional<int> exitCode = command_line::handle()) return *exitCode;
 
-  application.SetIcon(ZHUKLONY_APP_ID, ui::icon());
+  application.SetIcon(ui::icon());
   return RunApplication(Form1);
 }

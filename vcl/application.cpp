@@ -1,16 +1,11 @@
 #include "vcl/application.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
-#include <QTimer>
-#include <algorithm>
-#include <cstdint>
-#include <functional>
-#include <utility>
-#include <vector>
+#include <QProxyStyle>
+#include <QStyleFactory>
 
 #include "vcl/bitmap.h"
 #include "vcl/exception.h"
@@ -21,6 +16,27 @@ namespace vcl {
 
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the one application
 TApplication* Application = nullptr;
+
+namespace {
+
+// The classic look, but for one picture: the menu bar's overflow arrow (never shown, as the
+// window is wider than its menu) comes from the style's built-in drawing, not from its icon
+// files, which Qt identifies by opening every image-format plugin it has (GIF, ICO, JPEG and
+// the libraries behind them) while the menu bar is built.
+class ClassicStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+
+  QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
+                     const QWidget* widget) const override {
+    if (icon == SP_ToolBarHorizontalExtensionButton) {
+      return QIcon(baseStyle()->standardPixmap(icon, option, widget));
+    }
+    return QProxyStyle::standardIcon(icon, option, widget);
+  }
+};
+
+}  // namespace
 
 // Not a delegating constructor: the members passed on would not exist yet.
 TApplication::TApplication() : TComponent(nullptr) {
@@ -36,7 +52,9 @@ void TApplication::Start(int& argc, char** argv) {
     ownedQtApp_ = std::make_unique<QApplication>(argc, argv);
   }
   // The classic look; where the style is missing Qt keeps its own.
-  QApplication::setStyle(QStringLiteral("Windows"));
+  if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) {
+    QApplication::setStyle(new ClassicStyle(classic));
+  }
   Application = this;
 }
 
@@ -79,47 +97,6 @@ void TApplication::SetIcon(std::span<const unsigned char> iconFileBytes) {
     image = QImage::fromData(iconFileBytes.data(), static_cast<int>(iconFileBytes.size()));
   }
   if (!image.isNull()) QApplication::setWindowIcon(QIcon(QPixmap::fromImage(image)));
-}
-
-namespace {
-
-// Runs a task once the first frame has been drawn: at the first paint event of any widget it
-// posts the task, which then runs when that frame's drawing is done.
-class AfterFirstFrame : public QObject {
- public:
-  explicit AfterFirstFrame(std::function<void()> task)
-      : QObject(QCoreApplication::instance()), task_(std::move(task)) {
-    QCoreApplication::instance()->installEventFilter(this);
-  }
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) {
-      QCoreApplication::instance()->removeEventFilter(this);
-      QTimer::singleShot(0, this, [this] {
-        task_();
-        deleteLater();
-      });
-    }
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  std::function<void()> task_;
-};
-
-}  // namespace
-
-void TApplication::SetIcon(const char* themeName,
-                           std::span<const unsigned char> fallbackIconFileBytes) {
-  // Looking a name up in the icon theme reads the theme's whole index (hicolor's has
-  // thousands of lines): a quarter of the work before the window could be shown. The first
-  // frame does not need it, so the window starts with the built-in icon and takes the
-  // theme's, where the theme has one, as soon as that frame is drawn.
-  SetIcon(fallbackIconFileBytes);
-  new AfterFirstFrame([name = QString::fromUtf8(themeName)] {
-    const QIcon themed = QIcon::fromTheme(name);
-    if (!themed.isNull()) QApplication::setWindowIcon(themed);
-  });
 }
 
 }  // namespace vcl

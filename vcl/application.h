@@ -46,11 +46,6 @@ class TApplication : public TComponent {
   // The application's icon, from the bytes of an ICO or BMP file; bytes that decode to no
   // image leave the icon as it was, as the icon is only decoration.
   void SetIcon(std::span<const unsigned char> iconFileBytes);
-  // The icon named `themeName` in the desktop's icon theme, where one is installed;
-  // otherwise the one from the bytes, as above. The theme is searched once the first frame
-  // has been drawn (the search is costly and the frame does not need it); until then the
-  // icon is the one from the bytes.
-  void SetIcon(const char* themeName, std::span<const unsigned char> fallbackIconFileBytes);
 
  private:
   void Start(int& argc, char** argv);

@@ -32,11 +32,14 @@ std::filesystem::path pathOf(const std::string& fileName) {
 // the whole widget. Nothing else: what lies beneath shows through the rest. It keeps the
 // picture as it is, not as a pixmap: the painter reads a 16-colour picture through its
 // palette as it draws, where a pixmap would hold a 32-bit copy beside it (the board: 0.8 MiB
-// against 0.2).
+// against 0.2). A 16-colour picture drawn transparent even shares its pixels with the
+// control's picture and only brings its own palette, where a keyed copy would hold the
+// board's 0.2 MiB twice.
 class ImageWidget : public QWidget {
  public:
-  void setImage(QImage image) {
+  void setImage(QImage image, QList<QRgb> palette = {}) {
     image_ = std::move(image);
+    palette_ = std::move(palette);
     update();
   }
   void setStretch(bool stretch) {
@@ -47,35 +50,52 @@ class ImageWidget : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     if (image_.isNull()) return;
+    QImage shown = image_;
+    if (!palette_.isEmpty()) {
+      // Over the same pixels, which image_ keeps alive while it is drawn.
+      shown = QImage(image_.constBits(), image_.width(), image_.height(), image_.bytesPerLine(),
+                     image_.format());
+      shown.setColorTable(palette_);
+    }
     QPainter painter(this);
     if (stretch_) {
-      painter.drawImage(rect(), image_);
+      painter.drawImage(rect(), shown);
     } else {
-      painter.drawImage(0, 0, image_);
+      painter.drawImage(0, 0, shown);
     }
   }
 
  private:
   QImage image_;
+  QList<QRgb> palette_;
   bool stretch_ = false;
 };
+
+QRgb bottomLeftColour(const QImage& image) {
+  return image.pixel(0, image.height() - 1) & RGB_MASK;
+}
+
+// The palette of a 16-colour picture with the bottom-left pixel's colour transparent: one
+// pass over 16 colours instead of a second one over every pixel.
+QList<QRgb> keyedPalette(const QImage& image) {
+  const QRgb key = bottomLeftColour(image);
+  QList<QRgb> colours = image.colorTable();
+  for (QRgb& c : colours) {
+    if ((c & RGB_MASK) == key) c = 0;
+  }
+  return colours;
+}
 
 }  // namespace
 
 QImage WithoutBottomLeftColour(const QImage& image) {
   if (image.isNull()) return image;
-  const QRgb key = image.pixel(0, image.height() - 1) & RGB_MASK;
   if (image.format() == QImage::Format_Indexed8) {
-    // The board is a 16-colour picture of 450 x 450: clearing its palette entries of that
-    // colour is one pass over 16 colours instead of a second one over every pixel.
-    QList<QRgb> colours = image.colorTable();
-    for (QRgb& c : colours) {
-      if ((c & RGB_MASK) == key) c = 0;
-    }
     QImage keyed = image;
-    keyed.setColorTable(colours);
+    keyed.setColorTable(keyedPalette(image));
     return keyed;
   }
+  const QRgb key = bottomLeftColour(image);
   // Premultiplied, the format a pixmap keeps: a pixmap made of a plain ARGB image converts
   // it once more, with a pool of threads for a picture as big as the board. Opaque pixels
   // and fully transparent ones read the same in both formats.
@@ -154,8 +174,14 @@ void TImage::SetStretch(bool stretch) {
 
 void TImage::Redraw() {
   const QImage& image = picture_.Image();
-  static_cast<ImageWidget*>(widget())->setImage(transparent_ ? WithoutBottomLeftColour(image)
-                                                             : image);
+  auto* shown = static_cast<ImageWidget*>(widget());
+  if (!transparent_) {
+    shown->setImage(image);
+  } else if (image.format() == QImage::Format_Indexed8) {
+    shown->setImage(image, keyedPalette(image));
+  } else {
+    shown->setImage(WithoutBottomLeftColour(image));
+  }
 }
 
 }  // namespace vcl

@@ -70,9 +70,6 @@ struct Installed {
 struct InstallWay {
   const char* name;
   Installed (*install)(const fs::path& scratch);
-  // Whether the desktop's data folders include the installed icons: then the window takes
-  // its icon from the theme (which has it at several sizes), else the built-in 32 x 32 one.
-  bool iconThemeSeesIt;
 };
 
 // The sizes of the icon the window gives the window manager.
@@ -188,28 +185,20 @@ TEST_P(InstalledGame, StartsFromItsMenuEntryAndDealsAGame) {
   ASSERT_EQ(exec, installed.prefix + "/games/zhuklony");
   EXPECT_EQ(entry.count("Path"), 0u);
 
-  // A desktop starts it in the home folder, which holds no tank bitmap.
-  const std::string dataDirs = GetParam().iconThemeSeesIt
-                                   ? "XDG_DATA_DIRS=" + share.string() + ":/usr/share"
-                                   : "XDG_DATA_DIRS";
-  const Program program(Program::Options{.command = {under(installed.root, exec).string()},
-                                         .workingDirectory = playerFolder(scratch.path, "home"),
-                                         .extraEnvironment = {dataDirs}});
+  // A desktop starts it in the home folder, which holds no tank bitmap, with the installed
+  // icons in its theme.
+  const Program program(Program::Options{
+      .command = {under(installed.root, exec).string()},
+      .workingDirectory = playerFolder(scratch.path, "home"),
+      .extraEnvironment = {"XDG_DATA_DIRS=" + share.string() + ":/usr/share"}});
   ASSERT_TRUE(program.started()) << program.why();
   expectTheProgramItself(program, installed);
-  // The theme's icon replaces the built-in one once the first frame is drawn.
-  std::string iconSizes;
-  waitUntil(
-      [&] {
-        iconSizes = windowIconSizes(program);
-        return !GetParam().iconThemeSeesIt || iconSizes.find("64 x 64;") != std::string::npos;
-      },
-      kPatience, 100ms);
-  if (GetParam().iconThemeSeesIt) {
-    EXPECT_NE(iconSizes.find("64 x 64;"), std::string::npos) << iconSizes;
-  } else {
-    EXPECT_EQ(iconSizes, "32 x 32;");
-  }
+  // The window carries the program's own icon; the desktop's larger views find the theme's
+  // through the entry, whose StartupWMClass names the window's class.
+  EXPECT_EQ(windowIconSizes(program), "32 x 32;");
+  const ToolResult windowClass = runTool({"xprop", "-id", program.mainWindow().id, "WM_CLASS"});
+  EXPECT_NE(windowClass.out.find("\"" + entry.at("StartupWMClass") + "\""), std::string::npos)
+      << windowClass.out;
   Replay replay;
   ASSERT_TRUE(program.choose(PopupItem::NewGame));
   game::NewGame(replay.match);
@@ -361,8 +350,8 @@ TEST_P(InstalledGame, CommandAnswersAsTheProgram) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, InstalledGame,
-                         ::testing::Values(InstallWay{"package", fromPackage, true},
-                                           InstallWay{"prefix", withCmakeInstall, false}),
+                         ::testing::Values(InstallWay{"package", fromPackage},
+                                           InstallWay{"prefix", withCmakeInstall}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
@@ -66,7 +67,9 @@ TEST_F(FormTest, LooksLikeAClassicDialog) {
   EXPECT_EQ(edit->widget()->font().pixelSize(), 11);
   EXPECT_EQ(QFontInfo(edit->widget()->font()).pixelSize(), 11);
   if (QStyleFactory::keys().contains("Windows")) {
-    EXPECT_EQ(QApplication::style()->name(), QString("windows"));
+    const auto* proxy = qobject_cast<const QProxyStyle*>(QApplication::style());
+    const QStyle* look = proxy != nullptr ? proxy->baseStyle() : QApplication::style();
+    EXPECT_EQ(look->name(), QString("windows"));
   }
 }
 
