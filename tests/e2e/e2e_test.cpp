@@ -5,6 +5,7 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -73,6 +74,38 @@ TEST(Startup, WindowAtItsPlaceWithAnEmptyDottedBoard) {
     EXPECT_EQ(shot.pixel(d.x, d.y), d.colour) << "at " << d.x << "," << d.y;
   }
   EXPECT_NE(background(shot), white);
+
+  ASSERT_TRUE(program.choose(PopupItem::Exit));
+  expectExitCodeZero(program);
+}
+
+// What the window does not show is not loaded: no image-format plugin (its pictures are
+// bitmaps it decodes itself, the menu bar's hidden overflow arrow is drawn by the style) and
+// nothing of the icon theme (the window's icon is the program's own).
+TEST(Startup, LoadsNoImagePluginAndReadsNoIconTheme) {
+  const Program program;
+  ASSERT_TRUE(program.started()) << program.why();
+  Replay replay;
+  ASSERT_TRUE(program.choose(PopupItem::NewGame));
+  game::NewGame(replay.match);
+  ASSERT_EQ(waitForBoard(program, replay.match), 0) << replay.match;
+
+  const std::string proc = "/proc/" + std::to_string(program.pid());
+  std::vector<std::string> used;
+  const auto unwanted = [](const std::string& path) {
+    return path.find("/imageformats/") != std::string::npos ||
+           path.find("/icons/") != std::string::npos;
+  };
+  std::ifstream maps(proc + "/maps");
+  for (std::string line; std::getline(maps, line);) {
+    if (unwanted(line)) used.push_back(line);
+  }
+  for (const auto& fd : fs::directory_iterator(proc + "/fd")) {
+    std::error_code error;
+    const std::string target = fs::read_symlink(fd.path(), error).string();
+    if (unwanted(target)) used.push_back(target);
+  }
+  EXPECT_TRUE(used.empty()) << testing::PrintToString(used);
 
   ASSERT_TRUE(program.choose(PopupItem::Exit));
   expectExitCodeZero(program);
