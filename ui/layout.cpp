@@ -180,9 +180,11 @@ class Builder {
     }
   }
 
+  // The row, not its member pointer, is captured: two pointers fit inside the handler object,
+  // which the timers copy a thousand times a second, where a member pointer would send every
+  // copy to the heap. The table outlives the form.
   vcl::TNotifyEvent click() const {
-    return
-        [&form = form_, handler = row_.onClick](vcl::TObject* sender) { (form.*handler)(sender); };
+    return [form = &form_, row = &row_](vcl::TObject* sender) { (form->*(row->onClick))(sender); };
   }
 
   TForm1& form_;
