@@ -30,7 +30,7 @@ class ClassicStyle : public QProxyStyle {
   QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
                      const QWidget* widget) const override {
     if (icon == SP_ToolBarHorizontalExtensionButton) {
-      return QIcon(baseStyle()->standardPixmap(icon, option, widget));
+      return {baseStyle()->standardPixmap(icon, option, widget)};
     }
     return QProxyStyle::standardIcon(icon, option, widget);
   }
@@ -53,7 +53,10 @@ void TApplication::Start(int& argc, char** argv) {
   }
   // The classic look; where the style is missing Qt keeps its own.
   if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) {
-    QApplication::setStyle(new ClassicStyle(classic));
+    auto* style = new ClassicStyle(classic);
+    // The application owns its style; setStyle would make it so, here the checker sees it.
+    style->setParent(QCoreApplication::instance());
+    QApplication::setStyle(style);
   }
   Application = this;
 }

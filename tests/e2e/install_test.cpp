@@ -187,10 +187,10 @@ TEST_P(InstalledGame, StartsFromItsMenuEntryAndDealsAGame) {
 
   // A desktop starts it in the home folder, which holds no tank bitmap, with the installed
   // icons in its theme.
-  const Program program(Program::Options{
-      .command = {under(installed.root, exec).string()},
-      .workingDirectory = playerFolder(scratch.path, "home"),
-      .extraEnvironment = {"XDG_DATA_DIRS=" + share.string() + ":/usr/share"}});
+  const Program program(
+      Program::Options{.command = {under(installed.root, exec).string()},
+                       .workingDirectory = playerFolder(scratch.path, "home"),
+                       .extraEnvironment = {"XDG_DATA_DIRS=" + share.string() + ":/usr/share"}});
   ASSERT_TRUE(program.started()) << program.why();
   expectTheProgramItself(program, installed);
   // The window carries the program's own icon; the desktop's larger views find the theme's

@@ -70,6 +70,11 @@ TEST_F(FormTest, LooksLikeAClassicDialog) {
     const auto* proxy = qobject_cast<const QProxyStyle*>(QApplication::style());
     const QStyle* look = proxy != nullptr ? proxy->baseStyle() : QApplication::style();
     EXPECT_EQ(look->name(), QString("windows"));
+    // The menu bar's overflow arrow is the style's own drawing, not nothing.
+    const QIcon arrow =
+        QApplication::style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+    EXPECT_EQ(arrow.pixmap(16).toImage(),
+              look->standardPixmap(QStyle::SP_ToolBarHorizontalExtensionButton).toImage());
   }
 }
 
