@@ -128,22 +128,41 @@ void TForm1::Image8MouseMove(TObject*, TShiftState, int, int) {
 
 // ---- Status timers -----------------------------------------------------------
 
+TForm1::Status TForm1::statusOf(const game::MatchState& m) {
+  Status status{.selectedTank = m.selectedTank,
+                .moveCounter = m.moveCounter,
+                .spareCounter = m.spareCounter,
+                .selectedLife = m.selectedLife,
+                .selectedPower = m.selectedPower,
+                .selectedRadius = m.selectedRadius,
+                .sideToMove = m.sideToMove,
+                .alive = {}};
+  for (std::int32_t n = 1; n <= 6; ++n) {
+    status.alive.at(static_cast<std::size_t>(n - 1)) = m.tank(n).life > 0;
+  }
+  return status;
+}
+
 void TForm1::Timer1Timer(TObject*) {
   const game::MatchState& m = match;  // the status only reads the match
-  Edit1->SetText(decimal(m.selectedTank));
-  Edit2->SetText(decimal(m.moveCounter));
-  Edit3->SetText(decimal(m.spareCounter));
-  Edit4->SetText(decimal(m.selectedLife));
-  Edit5->SetText(decimal(m.selectedPower));
-  Edit6->SetText(decimal(m.selectedRadius));
-  // Built once: this runs a thousand times a second.
-  static const std::string yes = "есть";
-  static const std::string no = "нет";
-  static const std::string greenMoves = "Ход: зелёных";
-  static const std::string redMoves = "Ход: красных";
-  LabeledEdit4->SetText(m.moveCounter == 0 ? yes : no);
-  Edit7->SetText(m.sideToMove == game::Green ? greenMoves : redMoves);
-  for (std::int32_t n = 1; n <= 6; ++n) tankImage(n)->SetVisible(m.tank(n).life > 0);
+  const Status status = statusOf(m);
+  if (status != shownStatus_ || FieldEdits() != fieldEditsShown_) {
+    Edit1->SetText(decimal(m.selectedTank));
+    Edit2->SetText(decimal(m.moveCounter));
+    Edit3->SetText(decimal(m.spareCounter));
+    Edit4->SetText(decimal(m.selectedLife));
+    Edit5->SetText(decimal(m.selectedPower));
+    Edit6->SetText(decimal(m.selectedRadius));
+    static const std::string yes = "есть";
+    static const std::string no = "нет";
+    static const std::string greenMoves = "Ход: зелёных";
+    static const std::string redMoves = "Ход: красных";
+    LabeledEdit4->SetText(m.moveCounter == 0 ? yes : no);
+    Edit7->SetText(m.sideToMove == game::Green ? greenMoves : redMoves);
+    for (std::int32_t n = 1; n <= 6; ++n) tankImage(n)->SetVisible(m.tank(n).life > 0);
+    shownStatus_ = status;
+    fieldEditsShown_ = FieldEdits();
+  }
   // The timer goes off before each message, so a victory is announced once.
   if (game::SideDefeated(m, game::Green)) {
     Timer1->SetEnabled(false);

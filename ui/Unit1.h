@@ -3,7 +3,9 @@
 // operation of the rules to the window's one match and redraw; timers poll it.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "game/match_state.h"
@@ -111,11 +113,26 @@ class TForm1 : public vcl::TForm {
   vcl::TImage* tankImage(std::int32_t n) const;
 
  private:
+  // What the status tick shows, all of it read from the match.
+  struct Status {
+    std::int32_t selectedTank, moveCounter, spareCounter;
+    std::int32_t selectedLife, selectedPower, selectedRadius;
+    std::int32_t sideToMove;
+    std::array<bool, 6> alive;
+    bool operator==(const Status&) const = default;
+  };
+  static Status statusOf(const game::MatchState& m);
+
   void placeTankPictures();
   void applyOrder(void (*order)(game::MatchState&));
   void clickTank(std::int32_t n);
   void hoverTank(std::int32_t n);
   void setDebugControlsVisible(bool visible);
+
+  // The status last shown, and the form's count of field edits then: while both are the
+  // same, the tick (a thousand a second) has nothing to write.
+  std::optional<Status> shownStatus_;
+  std::uint64_t fieldEditsShown_ = 0;
 };
 
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the main window, by name

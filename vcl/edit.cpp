@@ -4,13 +4,17 @@
 #include <QLineEdit>
 #include <algorithm>
 
+#include "vcl/form.h"
+
 namespace vcl {
 
 TEdit::TEdit(TForm* Owner)
     : TControl(Owner, std::make_unique<QLineEdit>(), Kind::Windowed, ClickSource::Mouse) {
   // Typing, pasting or undo in the field: what was set is no longer what is shown.
-  QObject::connect(static_cast<QLineEdit*>(widget()), &QLineEdit::textChanged,
-                   [this] { shownValid_ = false; });
+  QObject::connect(static_cast<QLineEdit*>(widget()), &QLineEdit::textChanged, [this, Owner] {
+    shownValid_ = false;
+    if (!setting_) ++Owner->fieldEdits_;
+  });
 }
 
 std::string TEdit::Text() const {
@@ -24,7 +28,9 @@ void TEdit::SetText(const std::string& text) {
   // QLineEdit::setText with the same text would still drop the selection, the cursor
   // position and the undo history.
   if (edit->text() != shown) {
+    setting_ = true;
     edit->setText(shown);
+    setting_ = false;
     // A narrow field shows the start of its text, as a Windows edit does after WM_SETTEXT;
     // QLineEdit would put the cursor at the end and scroll there.
     edit->setCursorPosition(0);

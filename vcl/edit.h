@@ -22,6 +22,7 @@ class TEdit : public TControl {
   // field a thousand times a second, and comparing with this needs no conversion.
   std::string shown_;
   bool shownValid_ = false;
+  bool setting_ = false;  // inside SetText: a change that is no edit
 };
 
 class TLabeledEdit : public TEdit {

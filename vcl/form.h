@@ -3,6 +3,7 @@
 // form's pop-up menu at the pointer.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,8 +52,14 @@ class TForm : public TComponent {
   QWidget* window() const;  // the top-level widget
   QWidget* client() const;  // the client area the controls are children of
 
+  // How many times the text of one of the form's edit fields has changed other than through
+  // TEdit::SetText (typing, pasting, undo): a code that sets fields again and again can tell
+  // from it whether any field may show something else than it set.
+  std::uint64_t FieldEdits() const { return fieldEdits_; }
+
  private:
   friend class TControl;
+  friend class TEdit;
   friend class FormWindow;
   friend class ClientArea;
 
@@ -67,6 +74,7 @@ class TForm : public TComponent {
   QWidget* client_;           // child of window_
   Tracked<QWidget> menuBar_;  // its menu deletes it
   TPopupMenu* popupMenu_ = nullptr;
+  std::uint64_t fieldEdits_ = 0;
   TFormBorderStyle borderStyle_ = bsSizeable;
   int clientWidth_ = 0;
   int clientHeight_ = 0;

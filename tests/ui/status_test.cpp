@@ -1,5 +1,7 @@
 // The status timers, the victory message, hover, the aim cursor, computer turns
 // and the debug panel, driven through real Qt events and timer ticks.
+#include <QLineEdit>
+
 #include "tests/support/widgets.h"
 
 namespace {
@@ -313,4 +315,21 @@ TEST_F(WindowTest, DebugPanelShowsHidesGrantsAndTestsRange) {
   click(form->Button3);
   EXPECT_EQ(form->match, beforeButton3);
   EXPECT_TRUE(errors().empty());
+}
+
+// The status fields are displays: what the player types into one is written over by the
+// next tick, though the match has not changed since the tick before.
+TEST_F(WindowTest, StatusTickWritesOverWhatThePlayerTyped) {
+  dealPinnedGame();
+  waitForStatus();
+  const std::string life = form->Edit4->Text();
+  auto* field = static_cast<QLineEdit*>(form->Edit4->widget());
+  QTest::keyClicks(field, "77");
+  ASSERT_EQ(form->Edit4->Text(), "77" + life);  // the cursor stands at the start
+  form->Timer1->Tick();
+  EXPECT_EQ(form->Edit4->Text(), life);
+  field->insert("5");  // as a paste does: not typed, and still no text the tick set
+  ASSERT_EQ(form->Edit4->Text(), "5" + life);
+  form->Timer1->Tick();
+  EXPECT_EQ(form->Edit4->Text(), life);
 }
