@@ -1,5 +1,5 @@
-// The program's icon as the window shows it when the desktop's icon theme has none:
-// the complete bytes of the built-in 32 x 32 .ico file.
+// The program's icon, the one its window carries: the complete bytes of the built-in
+// 32 x 32 .ico file.
 #pragma once
 
 #include <span>
