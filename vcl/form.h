@@ -53,8 +53,8 @@ class TForm : public TComponent {
   QWidget* client() const;  // the client area the controls are children of
 
   // How many times the text of one of the form's edit fields has changed other than through
-  // TEdit::SetText (typing, pasting, undo): a code that sets fields again and again can tell
-  // from it whether any field may show something else than it set.
+  // TEdit::SetText (typing, pasting, undo): code that sets fields again and again can tell
+  // from it whether a field may now show something other than what was set.
   std::uint64_t FieldEdits() const { return fieldEdits_; }
 
  private:
