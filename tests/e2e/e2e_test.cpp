@@ -86,9 +86,7 @@ TEST(Startup, LoadsNoImagePluginAndReadsNoIconTheme) {
   const Program program;
   ASSERT_TRUE(program.started()) << program.why();
   Replay replay;
-  ASSERT_TRUE(program.choose(PopupItem::NewGame));
-  game::NewGame(replay.match);
-  ASSERT_EQ(waitForBoard(program, replay.match), 0) << replay.match;
+  ASSERT_TRUE(dealNewGame(program, replay));
 
   const std::string proc = "/proc/" + std::to_string(program.pid());
   std::vector<std::string> used;
@@ -147,9 +145,7 @@ TEST(Turn, SelectMoveHoverAndPass) {
   const Program program;
   ASSERT_TRUE(program.started()) << program.why();
   Replay replay;
-  ASSERT_TRUE(program.choose(PopupItem::NewGame));
-  game::NewGame(replay.match);
-  ASSERT_EQ(waitForBoard(program, replay.match), 0) << replay.match;
+  ASSERT_TRUE(dealNewGame(program, replay));
 
   // Green's tank 2 is selected: its highlighted bitmap, its numbers.
   const game::Tank two = replay.match.tank(2);
@@ -318,9 +314,7 @@ TEST_P(Exit, EndsTheRunInTheMiddleOfAMatchWithCodeZero) {
   const Program program;
   ASSERT_TRUE(program.started()) << program.why();
   Replay replay;
-  ASSERT_TRUE(program.choose(PopupItem::NewGame));
-  game::NewGame(replay.match);
-  ASSERT_EQ(waitForBoard(program, replay.match), 0);
+  ASSERT_TRUE(dealNewGame(program, replay));
 
   ASSERT_TRUE(GetParam().exit(program));
   expectExitCodeZero(program);

@@ -72,9 +72,7 @@ TEST_P(Fault, IsReportedAndTheWindowGoesOn) {
   const Program program(options);
   ASSERT_TRUE(program.started()) << program.why();
   Replay replay;
-  ASSERT_TRUE(program.choose(PopupItem::NewGame));
-  game::NewGame(replay.match);
-  ASSERT_EQ(waitForBoard(program, replay.match), 0) << replay.match;
+  ASSERT_TRUE(dealNewGame(program, replay));
 
   const fs::path file = program.folder() / u8(kFile);
   const hostile::Bytes good = goodBitmap();
@@ -143,9 +141,7 @@ TEST(FaultSwap, APictureSwappedMidGameShowsAtTheNextRefresh) {
   const Program program;
   ASSERT_TRUE(program.started()) << program.why();
   Replay replay;
-  ASSERT_TRUE(program.choose(PopupItem::NewGame));
-  game::NewGame(replay.match);
-  ASSERT_EQ(waitForBoard(program, replay.match), 0) << replay.match;
+  ASSERT_TRUE(dealNewGame(program, replay));
 
   // Tank 1's plain picture becomes its highlighted one: the board then looks as if
   // tank 1 were selected.

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "game/new_game.h"
 #include "program.h"
 
 namespace e2e {
@@ -101,6 +102,19 @@ int waitForBoard(const Program& program, const game::MatchState& match) {
     save(expected, currentTestName() + "-expected");
   }
   return differing;
+}
+
+::testing::AssertionResult dealNewGame(const Program& program, Replay& replay) {
+  if (!program.choose(PopupItem::NewGame)) {
+    return ::testing::AssertionFailure() << "\"Новая игра\" could not be chosen";
+  }
+  game::NewGame(replay.match);
+  const int differing = waitForBoard(program, replay.match);
+  if (differing != 0) {
+    return ::testing::AssertionFailure() << differing << " pixels differ from the dealt board\n"
+                                         << replay.match;
+  }
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace e2e

@@ -3,6 +3,8 @@
 // fresh process has), and the board as pixels from the grid's pattern and the bitmaps.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <string>
 
@@ -45,5 +47,9 @@ class Program;
 // Looks at the screen until the board shows the match; the differing pixels of the
 // last look. A board that never matches is saved beside what was expected.
 int waitForBoard(const Program& program, const game::MatchState& match);
+
+// Deals through the pop-up menu ("Новая игра"), deals the same in `replay`, and waits until
+// the board shows that deal.
+::testing::AssertionResult dealNewGame(const Program& program, Replay& replay);
 
 }  // namespace e2e
