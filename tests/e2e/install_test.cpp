@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -84,6 +85,9 @@ struct InstallWay {
   const char* name;
   void (*install)(const fs::path& scratch, Installed& installed);
 };
+void PrintTo(const InstallWay& way, std::ostream* out) {
+  *out << way.name;
+}
 
 // The sizes of the icon the window gives the window manager.
 std::string windowIconSizes(const Program& program) {
@@ -150,38 +154,44 @@ class SystemPackage {
   void install() {
     installing_ = true;
     const ToolResult done =
-        runTool({"apt-get", "install", "--yes", "-o", "DPkg::Lock::Timeout=60", ZHUKLONY_DEB},
-                180s, {"DEBIAN_FRONTEND=noninteractive"});
+        runTool({"apt-get", "install", "--yes", "-o", "DPkg::Lock::Timeout=60", ZHUKLONY_DEB}, 180s,
+                {"DEBIAN_FRONTEND=noninteractive"});
     ASSERT_TRUE(done.ok()) << done.out << done.err;
-    ASSERT_EQ(state(), "ii ") << "apt-get did not install the package";
+    ASSERT_EQ(state(), "ii") << "apt-get did not install the package";
+    std::istringstream listed(runTool({"dpkg", "-L", "zhuklony"}).out);
+    for (std::string path; std::getline(listed, path);) {
+      if (!fs::is_directory(path)) files_.push_back(path);
+    }
+    ASSERT_FALSE(files_.empty()) << "dpkg lists no file of the package";
   }
 
-  // apt-get remove takes every file of the game away again, as the README promises a player.
+  // apt-get remove takes every file of the game away again, as the README tells a player.
   ~SystemPackage() {
     if (installing_) {
       const ToolResult removed =
-          runTool({"apt-get", "remove", "--yes", "-o", "DPkg::Lock::Timeout=60", "zhuklony"},
-                  180s, {"DEBIAN_FRONTEND=noninteractive"});
+          runTool({"apt-get", "remove", "--yes", "-o", "DPkg::Lock::Timeout=60", "zhuklony"}, 180s,
+                  {"DEBIAN_FRONTEND=noninteractive"});
       EXPECT_TRUE(removed.ok()) << removed.out << removed.err;
       EXPECT_EQ(state(), "") << "apt-get remove left the package behind";
-      for (const char* path : {"/usr/games/zhuklony", "/usr/lib/games/zhuklony",
-                               "/usr/share/games/zhuklony",
-                               "/usr/share/applications/" ZHUKLONY_APP_ID ".desktop"}) {
-        EXPECT_FALSE(fs::exists(path)) << path << " is left after apt-get remove";
+      for (const std::string& path : files_) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path)))
+            << path << " is left after apt-get remove";
       }
     }
     if (lock_ >= 0) ::close(lock_);
   }
 
  private:
-  // dpkg's abbreviated state of the package ("ii " installed); empty when dpkg knows none.
+  // dpkg's state of the package in short ("ii": installed); empty when dpkg knows none.
   static std::string state() {
     const ToolResult query = runTool({"dpkg-query", "-W", "-f=${db:Status-Abbrev}", "zhuklony"});
-    return query.ok() && !query.out.starts_with("un") ? query.out : "";
+    std::string status = query.ok() ? query.out.substr(0, query.out.find(' ')) : "";
+    return status.starts_with("un") ? "" : status;
   }
 
   int lock_ = -1;
   bool installing_ = false;
+  std::vector<std::string> files_;  // what dpkg installed, folders aside
 };
 
 void withApt(const fs::path& /*scratch*/, Installed& installed) {
@@ -382,7 +392,8 @@ TEST_P(InstalledGame, TypedAmongThePlayersOwnBitmapsShowsThem) {
 TEST_P(InstalledGame, TypedBesideOneBitmapReportsAMissingOne) {
   const fs::path folder = playerFolder("one");
   const std::string present = game::tankFileName(4, true);
-  copyBitmap(installed_.bitmaps() / fs::path(std::u8string(present.begin(), present.end())), folder);
+  copyBitmap(installed_.bitmaps() / fs::path(std::u8string(present.begin(), present.end())),
+             folder);
   std::set<std::string> missing;
   for (const auto& file : fs::directory_iterator(installed_.bitmaps())) {
     const std::u8string name = file.path().filename().u8string();

@@ -132,7 +132,9 @@ Program::Program(const Options& options) {
     folder_ = scratch_ / "cwd";
     fs::create_directory(folder_);
     support::copyTankBitmaps(folder_);
-    for (const std::string& name : options.missingBitmaps) fs::remove(folder_ / support::u8path(name));
+    for (const std::string& name : options.missingBitmaps) {
+      fs::remove(folder_ / support::u8path(name));
+    }
   } else {
     folder_ = options.workingDirectory;
   }
@@ -184,7 +186,9 @@ Program::~Program() {
   if (!scratch_.empty()) fs::remove_all(scratch_, ignored);
 }
 
-std::string Program::log() const { return readFile(scratch_ / "program.log"); }
+std::string Program::log() const {
+  return readFile(scratch_ / "program.log");
+}
 
 std::vector<WindowInfo> mappedWindows(pid_t pid, const std::string& display) {
   std::vector<WindowInfo> windows;
