@@ -5,9 +5,9 @@
 // server maps its window (seen as a MapNotify on the root window, selected before the process
 // starts) and the CPU time its threads ran until then; its peak resident memory after the
 // game's deal through the pop-up menu. In the first rounds, after the deal, each program in
-// turn (a shuffled order again) is made active by a click on its background and left alone:
-// the CPU it takes and how often its threads wake (their context switches) over the idle
-// stretch; then the game and the still window each once more while the pointer moves over
+// turn (a shuffled order again) gets the focus, as a window manager gives it to the window clicked,
+// and is left alone: the CPU it takes and how often its threads wake (their context switches) over
+// the idle stretch; then the game and the still window each once more while the pointer moves over
 // them without a click (over the game's board). Writes every sample as Google Benchmark JSON
 // for bench_compare, which judges the goals; prints the load average before and after.
 //
@@ -122,6 +122,13 @@ class XConnection {
     }
   }
 
+  // Gives the window the keyboard focus, as a window manager does for the window the user
+  // clicks: its program takes it as becoming the active window.
+  void focus(Window w) {
+    XSetInputFocus(d_, w, RevertToParent, CurrentTime);
+    XSync(d_, False);
+  }
+
   // Moves the pointer as a user would, without a button: the client gets motion events.
   void movePointer(int x, int y) {
     XWarpPointer(d_, None, DefaultRootWindow(d_), 0, 0, 0, 0, x, y);
@@ -193,6 +200,7 @@ constexpr int kBoardWidth = 450;
 struct Started {
   std::unique_ptr<e2e::Child> process;
   Sample sample;
+  Window id = 0;
   XWindowAttributes window{};
 };
 
@@ -206,7 +214,8 @@ Started start(XConnection& x, const std::string& program, const fs::path& folder
   if (!mapped) fail(program + ": no window was mapped");
   s.sample.mappedCpuMs = cpuNanoseconds(s.process->pid()) / 1e6;
   s.sample.mappedMs = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
-  s.window = x.attributes(mapped->xmap.window);
+  s.id = mapped->xmap.window;
+  s.window = x.attributes(s.id);
   std::this_thread::sleep_for(500ms);  // drawn by now
   return s;
 }
@@ -227,11 +236,11 @@ int clientTop(const XWindowAttributes& a) {
   return a.y + a.height - kClientHeight;
 }
 
-// A left click on the window's background makes it the active window, as the player's clicks
-// make the game active; a click there runs none of the game's handlers.
-void activate(const XWindowAttributes& a) {
-  xdotool({"mousemove", std::to_string(a.x + kBackgroundX),
-           std::to_string(clientTop(a) + kBackgroundY), "click", "1"});
+// The pointer rests on the window's background, where it runs none of the game's handlers,
+// and the window gets the focus: it is the active window, its text cursor blinking.
+void activate(XConnection& x, const Started& s) {
+  x.movePointer(s.window.x + kBackgroundX, clientTop(s.window) + kBackgroundY);
+  x.focus(s.id);
 }
 
 // What the process uses over `seconds` while `during` runs (it gets the time left, and may
@@ -312,14 +321,14 @@ std::array<Sample, kPrograms> run(XConnection& x, const Options& options,
   if (idle) {
     const auto settle = [] { std::this_thread::sleep_for(1s); };  // the click's work is done
     for (const int p : order) {
-      activate(started[p].window);
+      activate(x, started[p]);
       settle();
       started[p].sample.idle =
           measure(started[p].process->pid(), options.idleSeconds, [](Clock::time_point) {});
     }
     for (const int p : order) {
       if (p != kGame && p != kStillWindow) continue;
-      activate(started[p].window);
+      activate(x, started[p]);
       settle();
       const XWindowAttributes& window = started[p].window;
       started[p].sample.hover = measure(started[p].process->pid(), options.idleSeconds,
