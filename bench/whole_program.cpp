@@ -5,11 +5,12 @@
 // server maps its window (seen as a MapNotify on the root window, selected before the process
 // starts) and the CPU time its threads ran until then; its peak resident memory after the
 // game's deal through the pop-up menu. In the first rounds, after the deal, each program in
-// turn (a shuffled order again) gets the focus, as a window manager gives it to the window clicked,
-// and is left alone: the CPU it takes and how often its threads wake (their context switches) over
-// the idle stretch; then the game and the still window each once more while the pointer moves over
-// them without a click (over the game's board). Writes every sample as Google Benchmark JSON
-// for bench_compare, which judges the goals; prints the load average before and after.
+// turn, in the round's order, gets the focus as a window manager gives it to the window
+// clicked and is left alone: the CPU it takes and how often its threads wake (their context
+// switches) over the idle stretch; then the game and the still window each once more while
+// the pointer moves over them without a click (over the game's board). Writes every sample
+// as Google Benchmark JSON for bench_compare, which judges the goals; prints the load average
+// before and after.
 //
 // whole_program --game PATH --floor PATH --text-floor PATH --still-floor PATH --assets DIR
 //               --out FILE [--runs N] [--idle-runs N] [--idle SECONDS] [--shots DIR]
