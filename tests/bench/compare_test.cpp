@@ -73,8 +73,8 @@ TEST_F(CompareTest, MarginOverAFloorThatMayBeZero) {
       {"name": "BM_Work", "figure": "wakeups", "floor": "BM_Floor", "goal_above": 2}]})");
   const auto counts = [](double work, double floor) {
     std::ostringstream s;
-    s << R"({"benchmarks": [{"name": "BM_Work", "wakeups": )" << work
-      << R"(}, {"name": "BM_Floor", "wakeups": )" << floor << "}]}";
+    s << R"({"benchmarks": [{"name": "BM_Work", "cpu_time": 1, "wakeups": )" << work
+      << R"(}, {"name": "BM_Floor", "cpu_time": 1, "wakeups": )" << floor << "}]}";
     return s.str();
   };
   const struct {
@@ -91,7 +91,7 @@ TEST_F(CompareTest, MarginOverAFloorThatMayBeZero) {
         << out_.str() << err_.str();
   }
   // The floor must still have run.
-  const std::string alone = R"({"benchmarks": [{"name": "BM_Work", "wakeups": 1}]})";
+  const std::string alone = R"({"benchmarks": [{"name": "BM_Work", "cpu_time": 1, "wakeups": 1}]})";
   EXPECT_EQ(run(baseline, {file("alone.json", alone)}), benchcompare::kBroken);
 }
 
