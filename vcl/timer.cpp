@@ -18,14 +18,14 @@ namespace vcl {
 // second, and WakeTimers starts it again.
 namespace {
 
-struct Sleep {
-  std::uint64_t wakes = 0;      // WakeTimers calls so far
-  int sleeping = 0;             // timers asleep now
-  std::vector<TTimer*> timers;  // every live timer
+struct TimerSet {
+  std::uint64_t wakes = 0;    // WakeTimers calls so far
+  int sleeping = 0;           // timers asleep now
+  std::vector<TTimer*> live;  // every timer there is
 };
 
-Sleep& sleep() {
-  static Sleep state;
+TimerSet& timerSet() {
+  static TimerSet state;
   return state;
 }
 
@@ -35,14 +35,14 @@ TTimer::TTimer(TComponent* Owner) : TComponent(Owner), timer_(std::make_unique<Q
   // Intervals go down to 1 ms; a coarse timer would stretch such short ones unevenly.
   timer_->setTimerType(Qt::PreciseTimer);
   QObject::connect(timer_.get(), &QTimer::timeout, [this] { Tick(); });
-  sleep().timers.push_back(this);
+  timerSet().live.push_back(this);
   Update();
 }
 
 TTimer::~TTimer() {
-  Sleep& s = sleep();
+  TimerSet& s = timerSet();
   if (asleep_) --s.sleeping;
-  std::erase(s.timers, this);
+  std::erase(s.live, this);
 }
 
 void TTimer::SetInterval(int ms) {
@@ -60,7 +60,7 @@ void TTimer::SetEnabled(bool enabled) {
 }
 
 void TTimer::Tick() {
-  Sleep& s = sleep();
+  TimerSet& s = timerSet();
   const std::uint64_t before = s.wakes;
   dispatchTick(OnTimer, this);
   if (s.wakes == before && !asleep_ && timer_->isActive()) {
@@ -79,11 +79,11 @@ void TTimer::Update() {
 }
 
 void WakeTimers() noexcept {
-  Sleep& s = sleep();
+  TimerSet& s = timerSet();
   ++s.wakes;
   if (s.sleeping == 0) return;
   s.sleeping = 0;
-  for (TTimer* t : s.timers) {
+  for (TTimer* t : s.live) {
     if (!t->asleep_) continue;
     t->asleep_ = false;
     t->Update();
