@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -166,21 +167,32 @@ Status Compare(const std::string& baselinePath, const std::vector<std::string>& 
       floorName = *floorBenchmark;
       const std::optional<Figures> floor = ran(floorName, figure);
       const std::optional<double> goal = number(entry, "goal_ratio");
+      // A figure that may be zero (wakeups of a window that sleeps) is judged by how much it
+      // exceeds its floor instead.
+      const std::optional<double> above = number(entry, "goal_above");
       const bool reportOnly = member(entry, "report_only") != nullptr;
-      if (!floor || floor->median <= 0) {
+      if (!floor || (goal && floor->median <= 0)) {
         err << "bench_compare: floor " << floorName << " did not run\n";
         status = kBroken;
         continue;
       }
-      if (!goal && !reportOnly) {
-        err << "bench_compare: " << label << " has a floor but no goal_ratio\n";
+      if (!goal && !above && !reportOnly) {
+        err << "bench_compare: " << label << " has a floor but no goal_ratio or goal_above\n";
         return kBroken;
       }
       floorText = shown(*floor, time);
-      const double ratio = now->median / floor->median;
-      ratioText = format("%.2f", ratio);
-      goalText = goal ? format("<=%.2f", *goal) : "(shown)";
-      over = goal && ratio > *goal;
+      if (above) {
+        const double excess = now->median - floor->median;
+        ratioText = format("%+.2f", excess);
+        goalText = format("<=%+.2f", *above);
+        over = excess > *above;
+      } else {
+        const double ratio = floor->median > 0 ? now->median / floor->median
+                                               : std::numeric_limits<double>::infinity();
+        ratioText = format("%.2f", ratio);
+        goalText = goal ? format("<=%.2f", *goal) : "(shown)";
+        over = goal && ratio > *goal;
+      }
     } else if (const std::optional<double> rate = number(entry, "at_least_per_second")) {
       ratioText = format("%.3g/s", 1e9 / now->median);
       goalText = format(">=%.3g/s", *rate);

@@ -19,8 +19,10 @@ enum Status {
 // Prints one line per goal of the baseline's list `section` to out, problems to err: each
 // figure's median over the repetitions with its range, the floor's, the ratio and the goal.
 // An entry's "figure" names what it compares (cpu_time when it names none; real_time or a
-// counter); an entry with "report_only" is shown and not judged. With goals false only checks
-// that the files are sound and that every benchmark the list names ran (the smoke form).
+// counter); its goal is "goal_ratio" (at most that many times the floor) or "goal_above" (at
+// most the floor plus that much); an entry with "report_only" is shown and not judged. With goals
+// false only checks that the files are sound and that every benchmark the list names ran (the smoke
+// form).
 Status Compare(const std::string& baselinePath, const std::vector<std::string>& resultPaths,
                bool goals, std::ostream& out, std::ostream& err,
                const std::string& section = "benchmarks");

@@ -2,9 +2,12 @@
 // the game's client size with the game's two timers (1 ms and 100 ms) doing nothing.
 // text_window (built from this file with FLOOR_WITH_TEXT): the same with one line of Russian
 // text, since any window with text pays for the font system (fontconfig, FreeType, HarfBuzz,
-// a face with Cyrillic). Whatever the game costs beyond them is the game's own.
+// a face with Cyrillic). still_window (FLOOR_STILL): a window that waits for its user and does
+// nothing else, one focused line edit where the game's first status field lies, its cursor
+// blinking, and no timers. Whatever the game costs beyond them is the game's own.
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -13,7 +16,13 @@ int main(int argc, char** argv) {
   QWidget window;
   window.setFixedSize(660, 527);
   window.move(860, 183);  // beside the game, which the benchmark clicks
-#ifdef FLOOR_WITH_TEXT
+#if defined(FLOOR_STILL)
+  window.setWindowTitle(QStringLiteral("still floor"));
+  QLineEdit field(&window);
+  field.setGeometry(464, 368, 41, 21);
+  field.setFocus();
+#else
+#if defined(FLOOR_WITH_TEXT)
   window.setWindowTitle(QStringLiteral("text floor"));
   QLabel text(QStringLiteral("Ход: зелёных"), &window);
   text.move(470, 250);
@@ -28,6 +37,7 @@ int main(int argc, char** argv) {
   buttons.setTimerType(Qt::PreciseTimer);
   QObject::connect(&buttons, &QTimer::timeout, [] {});
   buttons.start(100);
+#endif
   window.show();
   return app.exec();
 }

@@ -13,11 +13,11 @@ cd "$root"
 bash scripts/setup.sh
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-release -j "$(nproc)" \
-  --target zhuklony floor_window text_window whole_program bench_compare
+  --target zhuklony floor_window text_window still_window whole_program bench_compare
 echo "$(date -u '+%F %H:%M UTC'), $(nproc) cores"
 bin=build-release/bin
 mkdir -p build-release/bench
 "$bin/whole_program" --game "$root/$bin/zhuklony" --floor "$root/$bin/floor_window" \
-  --text-floor "$root/$bin/text_window" --assets "$root/$bin" \
+  --text-floor "$root/$bin/text_window" --still-floor "$root/$bin/still_window" --assets "$root/$bin" \
   --out build-release/bench/whole.json --shots build-release/bench/shots "$@"
 "$bin/bench_compare" --goals whole_program bench/baseline.json build-release/bench/whole.json

@@ -1,17 +1,23 @@
-// The whole program beside two floors, all three on one private X server and started in a
-// shuffled order in every round: the empty window, the same window with one line of text, and
-// the game. For each start: the time until the X server maps its window (seen as a MapNotify
-// on the root window, selected before the process starts) and the CPU time its threads ran
-// until then; its peak resident memory after the game's deal through the pop-up menu; and, in
-// the first rounds, the CPU each takes over an idle stretch side by side. Writes every sample
+// The whole program beside three floors, all four on one private X server and started in a
+// shuffled order in every round: the empty window and the same window with one line of text
+// (both with the game's two timers), the still window (one focused line edit, no timers: a
+// window that only waits for its user), and the game. For each start: the time until the X
+// server maps its window (seen as a MapNotify on the root window, selected before the process
+// starts) and the CPU time its threads ran until then; its peak resident memory after the
+// game's deal through the pop-up menu. In the first rounds, after the deal, each program in
+// turn, in the round's order, gets the focus as a window manager gives it to the window
+// clicked and is left alone: the CPU it takes and how often its threads wake (their context
+// switches) over the idle stretch; then the game and the still window each once more while
+// the pointer moves over them without a click (over the game's board). Writes every sample
 // as Google Benchmark JSON for bench_compare, which judges the goals; prints the load average
 // before and after.
 //
-// whole_program --game PATH --floor PATH --text-floor PATH --assets DIR --out FILE
-//               [--runs N] [--idle-runs N] [--idle SECONDS] [--shots DIR]
+// whole_program --game PATH --floor PATH --text-floor PATH --still-floor PATH --assets DIR
+//               --out FILE [--runs N] [--idle-runs N] [--idle SECONDS] [--shots DIR]
 //
 // In the JSON, each start is one repetition of whole/<program>: real_time and cpu_time are
-// the wall and CPU time until mapped, peak_memory_mib and idle_cpu_percent are counters.
+// the wall and CPU time until mapped; peak_memory_mib, idle_cpu_percent,
+// idle_wakeups_per_second, hover_cpu_percent and hover_wakeups_per_second are counters.
 #include <poll.h>
 #include <unistd.h>
 
@@ -25,6 +31,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -56,6 +63,23 @@ double cpuNanoseconds(pid_t pid) {
     std::ifstream stat(task.path() / "schedstat");
     double ns = 0;
     if (stat >> ns) total += ns;
+  }
+  return total;
+}
+
+// How many times all of a process's threads were switched out (waited, or were preempted):
+// each is a wakeup of the processor for this process.
+double contextSwitches(pid_t pid) {
+  double total = 0;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    std::ifstream status(task.path() / "status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.starts_with("voluntary_ctxt_switches:") ||
+          line.starts_with("nonvoluntary_ctxt_switches:")) {
+        total += std::stod(line.substr(line.find(':') + 1));
+      }
+    }
   }
   return total;
 }
@@ -99,6 +123,19 @@ class XConnection {
     }
   }
 
+  // Gives the window the keyboard focus, as a window manager does for the window the user
+  // clicks: its program takes it as becoming the active window.
+  void focus(Window w) {
+    XSetInputFocus(d_, w, RevertToParent, CurrentTime);
+    XSync(d_, False);
+  }
+
+  // Moves the pointer as a user would, without a button: the client gets motion events.
+  void movePointer(int x, int y) {
+    XWarpPointer(d_, None, DefaultRootWindow(d_), 0, 0, 0, 0, x, y);
+    XFlush(d_);
+  }
+
   XWindowAttributes attributes(Window w) {
     XWindowAttributes a{};
     XGetWindowAttributes(d_, w, &a);
@@ -134,15 +171,22 @@ void savePpm(const fs::path& path, const std::vector<unsigned char>& rgb, int w,
   out.write(reinterpret_cast<const char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
 }
 
+// What a program cost over a stretch of time.
+struct Usage {
+  double cpuPercent = 0;  // of one core
+  double wakeupsPerSecond = 0;
+};
+
 struct Sample {
   double mappedMs = 0;
   double mappedCpuMs = 0;  // all threads' time on a CPU until the window was mapped
   double peakMiB = 0;
-  std::optional<double> idleCpuPercent;  // only in the rounds that idle
+  std::optional<Usage> idle;   // only in the rounds that idle
+  std::optional<Usage> hover;  // the game and the still window, in the rounds that idle
 };
 
 struct Options {
-  std::string game, floor, textFloor, assets, out, shots;
+  std::string game, floor, textFloor, stillFloor, assets, out, shots;
   int runs = 25;
   int idleRuns = 5;
   double idleSeconds = 10;
@@ -157,6 +201,7 @@ constexpr int kBoardWidth = 450;
 struct Started {
   std::unique_ptr<e2e::Child> process;
   Sample sample;
+  Window id = 0;
   XWindowAttributes window{};
 };
 
@@ -170,7 +215,8 @@ Started start(XConnection& x, const std::string& program, const fs::path& folder
   if (!mapped) fail(program + ": no window was mapped");
   s.sample.mappedCpuMs = cpuNanoseconds(s.process->pid()) / 1e6;
   s.sample.mappedMs = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
-  s.window = x.attributes(mapped->xmap.window);
+  s.id = mapped->xmap.window;
+  s.window = x.attributes(s.id);
   std::this_thread::sleep_for(500ms);  // drawn by now
   return s;
 }
@@ -182,19 +228,67 @@ void xdotool(const std::vector<std::string>& arguments) {
   if (!result.ok()) fail("xdotool failed: " + result.err);
 }
 
+// A spot of each window's background: the empty part of the game's client area, where its
+// pop-up menu opens, and the same place in the floors, away from the still window's field.
+constexpr int kBackgroundX = 560;
+constexpr int kBackgroundY = 480;
+
+int clientTop(const XWindowAttributes& a) {
+  return a.y + a.height - kClientHeight;
+}
+
+// The pointer rests on the window's background, where it runs none of the game's handlers,
+// and the window gets the focus: it is the active window, its text cursor blinking.
+void activate(XConnection& x, const Started& s) {
+  x.movePointer(s.window.x + kBackgroundX, clientTop(s.window) + kBackgroundY);
+  x.focus(s.id);
+}
+
+// What the process uses over `seconds` while `during` runs (it gets the time left, and may
+// return early; the stretch lasts its full length regardless).
+Usage measure(pid_t pid, double seconds, const std::function<void(Clock::time_point)>& during) {
+  const double cpuBefore = cpuNanoseconds(pid);
+  const double switchesBefore = contextSwitches(pid);
+  const Clock::time_point begin = Clock::now();
+  const Clock::time_point end =
+      begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  during(end);
+  std::this_thread::sleep_until(end);
+  const double wall = std::chrono::duration<double>(Clock::now() - begin).count();
+  return Usage{.cpuPercent = 100 * (cpuNanoseconds(pid) - cpuBefore) / (wall * 1e9),
+               .wakeupsPerSecond = (contextSwitches(pid) - switchesBefore) / wall};
+}
+
+// The pointer crosses the game's board (or the same square of a floor) row by row, a step
+// of 7 pixels every 10 ms, as a hand wandering over the board does.
+void wander(XConnection& x, const XWindowAttributes& a, Clock::time_point until) {
+  const int top = clientTop(a);
+  for (int step = 0; Clock::now() < until; ++step) {
+    constexpr int kStep = 7;
+    constexpr int kPerRow = kBoardWidth / kStep;
+    const int row = (step / kPerRow) % kPerRow;
+    const int column = step % kPerRow;
+    // Back and forth, so the pointer never jumps across the board.
+    const int along = row % 2 == 0 ? column : kPerRow - 1 - column;
+    x.movePointer(a.x + along * kStep + 3, top + row * kStep + 3);
+    std::this_thread::sleep_for(10ms);
+  }
+}
+
 // A right-click on the game's background, then Down, Down, Return: "Новая игра".
 void deal(XConnection& x, const XWindowAttributes& a, const std::string& shots) {
-  const int clientTop = a.y + a.height - kClientHeight;
+  const int top = clientTop(a);
   const std::vector<unsigned char> before = x.shot(a.x, a.y, a.width, a.height);
   x.discardEvents();
-  xdotool({"mousemove", std::to_string(a.x + 560), std::to_string(clientTop + 480), "click", "3"});
+  xdotool({"mousemove", std::to_string(a.x + kBackgroundX), std::to_string(top + kBackgroundY),
+           "click", "3"});
   if (!x.next(MapNotify, true, Clock::now() + 10s)) fail("the pop-up menu did not open");
   xdotool({"key", "--delay", "30", "Down", "Down", "Return"});
   if (!x.next(UnmapNotify, false, Clock::now() + 10s)) fail("the menu did not close");
   std::this_thread::sleep_for(500ms);
   const std::vector<unsigned char> after = x.shot(a.x, a.y, a.width, a.height);
   bool boardChanged = false;
-  for (int row = clientTop - a.y; row < a.height && !boardChanged; ++row) {
+  for (int row = top - a.y; row < a.height && !boardChanged; ++row) {
     const std::size_t at = static_cast<std::size_t>(row * a.width) * 3;
     boardChanged = std::memcmp(&before[at], &after[at], kBoardWidth * 3) != 0;
   }
@@ -207,36 +301,39 @@ void deal(XConnection& x, const XWindowAttributes& a, const std::string& shots) 
 }
 
 // The programs of a round; their benchmark names are whole/<name>.
-enum Program { kEmptyWindow, kTextWindow, kGame, kPrograms };
-constexpr const char* kNames[kPrograms] = {"empty_window", "text_window", "game"};
+enum Program { kEmptyWindow, kTextWindow, kStillWindow, kGame, kPrograms };
+constexpr const char* kNames[kPrograms] = {"empty_window", "text_window", "still_window", "game"};
 
-// One round: the three programs started one after the other in the given order, the game
-// dealt, then, when the round idles, all three idle side by side, so that the load of a
-// shared machine weighs on them alike.
+// One round: the four programs started one after the other in the given order and the game
+// dealt; then, when the round idles, each in that order made active and left alone, and the
+// game and the still window under a wandering pointer.
 std::array<Sample, kPrograms> run(XConnection& x, const Options& options,
                                   const std::array<int, kPrograms>& order, bool idle,
                                   bool saveShots) {
   std::array<Started, kPrograms> started;
+  const std::array<std::string, kPrograms> programs = {options.floor, options.textFloor,
+                                                       options.stillFloor, options.game};
   for (const int p : order) {
-    if (p == kGame) {
-      started[p] = start(x, options.game, options.assets);
-    } else {
-      started[p] = start(x, p == kEmptyWindow ? options.floor : options.textFloor,
-                         fs::temp_directory_path());
-    }
+    started[p] =
+        start(x, programs.at(p), p == kGame ? fs::path(options.assets) : fs::temp_directory_path());
   }
   deal(x, started[kGame].window, saveShots ? options.shots : std::string());
 
   if (idle) {
-    std::array<double, kPrograms> before{};
-    for (int p = 0; p < kPrograms; ++p) before[p] = cpuNanoseconds(started[p].process->pid());
-    const Clock::time_point idleStart = Clock::now();
-    std::this_thread::sleep_for(std::chrono::duration<double>(options.idleSeconds));
-    for (int p = 0; p < kPrograms; ++p) {
-      const double used = cpuNanoseconds(started[p].process->pid()) - before[p];
-      const double wall =
-          std::chrono::duration<double, std::nano>(Clock::now() - idleStart).count();
-      started[p].sample.idleCpuPercent = 100 * used / wall;
+    const auto settle = [] { std::this_thread::sleep_for(1s); };  // the click's work is done
+    for (const int p : order) {
+      activate(x, started[p]);
+      settle();
+      started[p].sample.idle =
+          measure(started[p].process->pid(), options.idleSeconds, [](Clock::time_point) {});
+    }
+    for (const int p : order) {
+      if (p != kGame && p != kStillWindow) continue;
+      activate(x, started[p]);
+      settle();
+      const XWindowAttributes& window = started[p].window;
+      started[p].sample.hover = measure(started[p].process->pid(), options.idleSeconds,
+                                        [&](Clock::time_point until) { wander(x, window, until); });
     }
   }
   std::array<Sample, kPrograms> samples;
@@ -278,6 +375,8 @@ Options parse(int argc, char** argv) {
       o.floor = value();
     } else if (a == "--text-floor") {
       o.textFloor = value();
+    } else if (a == "--still-floor") {
+      o.stillFloor = value();
     } else if (a == "--assets") {
       o.assets = value();
     } else if (a == "--out") {
@@ -294,11 +393,11 @@ Options parse(int argc, char** argv) {
       fail("unknown argument " + a);
     }
   }
-  if (o.game.empty() || o.floor.empty() || o.textFloor.empty() || o.assets.empty() ||
-      o.out.empty() || o.runs < 1 || o.idleRuns < 1) {
+  if (o.game.empty() || o.floor.empty() || o.textFloor.empty() || o.stillFloor.empty() ||
+      o.assets.empty() || o.out.empty() || o.runs < 1 || o.idleRuns < 1) {
     fail(
-        "usage: whole_program --game PATH --floor PATH --text-floor PATH --assets DIR --out FILE "
-        "[--runs N] [--idle-runs N] [--idle SECONDS] [--shots DIR]");
+        "usage: whole_program --game PATH --floor PATH --text-floor PATH --still-floor PATH "
+        "--assets DIR --out FILE [--runs N] [--idle-runs N] [--idle SECONDS] [--shots DIR]");
   }
   o.idleRuns = std::min(o.idleRuns, o.runs);
   return o;
@@ -328,11 +427,11 @@ int main(int argc, char** argv) {
   const unsigned seed = std::random_device{}();
   std::mt19937 shuffle(seed);
   std::printf(
-      "%d rounds, each starting the three programs in a shuffled order (seed %u); idle "
-      "%.0f s in the first %d\n",
+      "%d rounds, each starting the four programs in a shuffled order (seed %u); idle "
+      "%.0f s each in the first %d\n",
       options.runs, seed, options.idleSeconds, options.idleRuns);
   nlohmann::json benchmarks = nlohmann::json::array();
-  std::array<int, kPrograms> order = {kEmptyWindow, kTextWindow, kGame};
+  std::array<int, kPrograms> order = {kEmptyWindow, kTextWindow, kStillWindow, kGame};
   // The connection closes before the server goes.
   auto x = std::make_unique<XConnection>(getenv("DISPLAY"));
   for (int i = 0; i < options.runs; ++i) {
@@ -344,7 +443,13 @@ int main(int argc, char** argv) {
       const Sample& s = round[p];
       std::fprintf(stderr, " %s %.1f ms (CPU %.1f ms) %.1f MiB", kNames[p], s.mappedMs,
                    s.mappedCpuMs, s.peakMiB);
-      if (s.idleCpuPercent) std::fprintf(stderr, " idle %.2f %%", *s.idleCpuPercent);
+      if (s.idle) {
+        std::fprintf(stderr, " idle %.2f %% %.1f/s", s.idle->cpuPercent, s.idle->wakeupsPerSecond);
+      }
+      if (s.hover) {
+        std::fprintf(stderr, " hover %.2f %% %.1f/s", s.hover->cpuPercent,
+                     s.hover->wakeupsPerSecond);
+      }
       std::fprintf(stderr, ";");
       const std::string name = std::string("whole/") + kNames[p];
       nlohmann::json entry = {{"name", name},
@@ -360,7 +465,14 @@ int main(int argc, char** argv) {
                               {"cpu_time", s.mappedCpuMs},
                               {"time_unit", "ms"},
                               {"peak_memory_mib", s.peakMiB}};
-      if (s.idleCpuPercent) entry["idle_cpu_percent"] = *s.idleCpuPercent;
+      if (s.idle) {
+        entry["idle_cpu_percent"] = s.idle->cpuPercent;
+        entry["idle_wakeups_per_second"] = s.idle->wakeupsPerSecond;
+      }
+      if (s.hover) {
+        entry["hover_cpu_percent"] = s.hover->cpuPercent;
+        entry["hover_wakeups_per_second"] = s.hover->wakeupsPerSecond;
+      }
       benchmarks.push_back(std::move(entry));
     }
     std::fprintf(stderr, "\n");

@@ -5,7 +5,7 @@ file(MAKE_DIRECTORY ${OUT})
 set(out ${OUT}/whole.json)
 file(REMOVE ${out})
 execute_process(COMMAND ${WHOLE} --runs 1 --idle 1 --game ${GAME} --floor ${FLOOR}
-  --text-floor ${TEXT_FLOOR} --assets ${ASSETS} --out ${out} --shots ${OUT}/shots
+  --text-floor ${TEXT_FLOOR} --still-floor ${STILL_FLOOR} --assets ${ASSETS} --out ${out} --shots ${OUT}/shots
   RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "whole_program failed: ${status}")

@@ -87,7 +87,7 @@ void TApplication::Terminate() {
 
 void TApplication::ShowException(const std::exception& e) {
   const auto* own = dynamic_cast<const Exception*>(&e);
-  presenter().showError(own != nullptr ? own->Message() : std::string(e.what()));
+  ShowErrorBox(own != nullptr ? own->Message() : std::string(e.what()));
 }
 
 void TApplication::SetIcon(std::span<const unsigned char> iconFileBytes) {

@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include "vcl/timer.h"
+
 namespace vcl {
 namespace {
 
@@ -60,7 +62,9 @@ std::string TButton::Caption() const {
 void TButton::SetCaption(const std::string& caption) {
   auto* button = static_cast<QPushButton*>(widget());
   const QString shown = QString::fromStdString(caption);
-  if (button->text() != shown) button->setText(shown);
+  if (button->text() == shown) return;
+  button->setText(shown);
+  WakeTimers();
 }
 
 TSpeedButton::TSpeedButton(TForm* Owner)

@@ -5,6 +5,7 @@
 #include "vcl/application.h"
 #include "vcl/exception.h"
 #include "vcl/modal.h"
+#include "vcl/timer.h"
 
 namespace vcl {
 namespace {
@@ -14,7 +15,7 @@ void report(const std::exception& e) noexcept {
     if (Application != nullptr) {
       Application->ShowException(e);
     } else {
-      presenter().showError(e.what());
+      ShowErrorBox(e.what());
     }
   } catch (...) {
     // The error box itself failed (out of memory, say): there is nobody left to tell, and
@@ -22,9 +23,7 @@ void report(const std::exception& e) noexcept {
   }
 }
 
-}  // namespace
-
-void dispatch(const std::function<void()>& handler) noexcept {
+void run(const std::function<void()>& handler) noexcept {
   try {
     if (handler) handler();
   } catch (const std::exception& e) {
@@ -34,11 +33,27 @@ void dispatch(const std::function<void()>& handler) noexcept {
   }
 }
 
-void dispatchNotify(const TNotifyEvent& event, TObject* Sender) noexcept {
-  dispatch([&event, Sender] {
+void runNotify(const TNotifyEvent& event, TObject* Sender) noexcept {
+  run([&event, Sender] {
     const TNotifyEvent handler = event;
     if (handler) handler(Sender);
   });
+}
+
+}  // namespace
+
+void dispatch(const std::function<void()>& handler) noexcept {
+  run(handler);
+  WakeTimers();
+}
+
+void dispatchNotify(const TNotifyEvent& event, TObject* Sender) noexcept {
+  runNotify(event, Sender);
+  WakeTimers();
+}
+
+void dispatchTick(const TNotifyEvent& event, TObject* Sender) noexcept {
+  runNotify(event, Sender);
 }
 
 }  // namespace vcl

@@ -5,15 +5,19 @@
 #include <algorithm>
 
 #include "vcl/form.h"
+#include "vcl/timer.h"
 
 namespace vcl {
 
 TEdit::TEdit(TForm* Owner)
     : TControl(Owner, std::make_unique<QLineEdit>(), Kind::Windowed, ClickSource::Mouse) {
-  // Typing, pasting or undo in the field: what was set is no longer what is shown.
+  // Typing, pasting or undo in the field: what was set is no longer what is shown, and a
+  // timer that writes the field has something to write over.
   QObject::connect(static_cast<QLineEdit*>(widget()), &QLineEdit::textChanged, [this, Owner] {
     shownValid_ = false;
-    if (!setting_) ++Owner->fieldEdits_;
+    if (setting_) return;
+    ++Owner->fieldEdits_;
+    WakeTimers();
   });
 }
 
@@ -34,6 +38,7 @@ void TEdit::SetText(const std::string& text) {
     // A narrow field shows the start of its text, as a Windows edit does after WM_SETTEXT;
     // QLineEdit would put the cursor at the end and scroll there.
     edit->setCursorPosition(0);
+    WakeTimers();
   }
   shown_ = text;
   shownValid_ = edit->text() == shown;

@@ -13,6 +13,7 @@
 #include "vcl/bitmap.h"
 #include "vcl/exception.h"
 #include "vcl/file_read.h"
+#include "vcl/timer.h"
 
 namespace vcl {
 namespace {
@@ -152,7 +153,10 @@ void TPicture::LoadFromBytes(std::span<const unsigned char> bmpBytes) {
 }
 
 void TPicture::Changed(bool newImage) {
-  if (newImage && changed_) changed_();
+  if (newImage) {
+    if (changed_) changed_();
+    WakeTimers();
+  }
   if (OnChange) OnChange();
 }
 

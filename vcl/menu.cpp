@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "vcl/dispatch.h"
+#include "vcl/timer.h"
 
 namespace vcl {
 namespace {
@@ -62,6 +63,7 @@ void TMenuItem::SetCaption(const std::string& caption) {
   const bool separator = caption == "-";
   action_->setSeparator(separator);
   action_->setText(separator ? QString() : QString::fromStdString(caption));
+  WakeTimers();
 }
 
 std::string TMenuItem::Caption() const {

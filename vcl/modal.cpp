@@ -7,6 +7,7 @@
 
 #include "vcl/application.h"
 #include "vcl/form.h"
+#include "vcl/timer.h"
 
 namespace vcl {
 namespace {
@@ -47,7 +48,15 @@ std::unique_ptr<MessagePresenter> setPresenter(std::unique_ptr<MessagePresenter>
 }
 
 void ShowMessage(const std::string& text) {
+  WakeTimers();
   presenter().showMessage(text);
+  WakeTimers();
+}
+
+void ShowErrorBox(const std::string& text) {
+  WakeTimers();
+  presenter().showError(text);
+  WakeTimers();
 }
 
 }  // namespace vcl

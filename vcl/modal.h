@@ -21,6 +21,9 @@ MessagePresenter& presenter();
 // Installs `p` (nullptr brings back the QMessageBox-based one) and returns the previous one.
 std::unique_ptr<MessagePresenter> setPresenter(std::unique_ptr<MessagePresenter> p);
 
+// Both show their box through the current presenter. A box runs an event loop of its own,
+// under which ticks go on: the timers wake as it opens and as it closes.
 void ShowMessage(const std::string& text);
+void ShowErrorBox(const std::string& text);
 
 }  // namespace vcl

@@ -67,6 +67,34 @@ TEST_F(CompareTest, RatiosToTheFloorOfTheSameRunDecide) {
   EXPECT_EQ(run(baseline, {file("slow.json", results(210, 100))}, false), benchcompare::kMet);
 }
 
+// Wakeups of a window that sleeps may be zero: such a goal is a margin over the floor.
+TEST_F(CompareTest, MarginOverAFloorThatMayBeZero) {
+  const std::string baseline = file("margin.json", R"({"benchmarks": [
+      {"name": "BM_Work", "figure": "wakeups", "floor": "BM_Floor", "goal_above": 2}]})");
+  const auto counts = [](double work, double floor) {
+    std::ostringstream s;
+    s << R"({"benchmarks": [{"name": "BM_Work", "cpu_time": 1, "wakeups": )" << work
+      << R"(}, {"name": "BM_Floor", "cpu_time": 1, "wakeups": )" << floor << "}]}";
+    return s.str();
+  };
+  const struct {
+    double work, floor;
+    benchcompare::Status expected;
+  } cases[] = {
+      {9, 7, benchcompare::kMet}, {9.5, 7, benchcompare::kOverGoal},
+      {2, 0, benchcompare::kMet}, {3, 0, benchcompare::kOverGoal},
+      {0, 0, benchcompare::kMet},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(run(baseline, {file("counts.json", counts(c.work, c.floor))}), c.expected)
+        << c.work << " over " << c.floor << "\n"
+        << out_.str() << err_.str();
+  }
+  // The floor must still have run.
+  const std::string alone = R"({"benchmarks": [{"name": "BM_Work", "cpu_time": 1, "wakeups": 1}]})";
+  EXPECT_EQ(run(baseline, {file("alone.json", alone)}), benchcompare::kBroken);
+}
+
 TEST_F(CompareTest, BrokenOrIncompleteInputFails) {
   const std::string good = file("good.json", results(190, 100));
   const std::string baseline = file("baseline.json", kBaseline);

@@ -97,7 +97,8 @@ TEST_F(ApplicationTest, ClosingTheMainFormEndsRun) {
     form->Close();
   });
   bool watchdogFired = false;
-  QTimer::singleShot(10000, [&] {
+  // Bound to the form, so that it cannot fire into a later test.
+  QTimer::singleShot(10000, form->window(), [&] {
     watchdogFired = true;
     app->Terminate();
   });

@@ -23,16 +23,18 @@ TEST_F(DispatchTest, FailuresInTheRunningLoopAreReportedAndTheLoopGoesOn) {
   app->CreateForm(form);
   auto* timer = new vcl::TTimer(form);
   timer->SetInterval(1);
+  auto* shown = new vcl::TEdit(form);  // each tick shows something new: the timer keeps on
   int ticks = 0;
   timer->OnTimer = [&](vcl::TObject*) {
-    ++ticks;
+    shown->SetText(std::to_string(++ticks));
     if (ticks == 1) throw vcl::EFOpenError("жуклонз1вд.bmp");
     if (ticks == 2) throw std::runtime_error("std failure");
     if (ticks == 3) throw 42;
     if (ticks == 5) form->Close();
   };
   bool watchdogFired = false;
-  QTimer::singleShot(10000, [&] {
+  // Bound to the form, so that it cannot fire into a later test.
+  QTimer::singleShot(10000, form->window(), [&] {
     watchdogFired = true;
     app->Terminate();
   });
@@ -139,7 +141,9 @@ TEST_F(DispatchTest, TheDefaultPresenterShowsModalMessageBoxes) {
   });
   closer.start(10);
   bool gaveUp = false;
-  QTimer::singleShot(10000, [&] {  // a box left open would hang the test otherwise
+  // A box left open would hang the test otherwise; bound to the closer, so that it cannot
+  // fire into a later test.
+  QTimer::singleShot(10000, &closer, [&] {
     gaveUp = true;
     closer.stop();
     if (QWidget* box = QApplication::activeModalWidget()) box->close();

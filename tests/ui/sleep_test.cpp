@@ -1,0 +1,156 @@
+// The status timers tick only while something may have changed: a game that waits for its
+// player costs no ticks, and each order still reaches the fields at the next tick, with no
+// further input. Every test lets the timers fall asleep before the change it makes.
+#include <QLineEdit>
+
+#include "tests/support/widgets.h"
+
+namespace {
+
+using ui_test::WindowTest;
+
+class SleepTest : public WindowTest {
+ protected:
+  void waitUntilAsleep() {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Timer1->Asleep() && form->Timer2->Asleep(); }))
+        << "Timer1 " << (form->Timer1->Asleep() ? "asleep" : "awake") << ", Timer2 "
+        << (form->Timer2->Asleep() ? "asleep" : "awake");
+  }
+
+  // Edit1 to Edit7, then LabeledEdit4.
+  std::vector<std::string> fields() const {
+    return {form->Edit1->Text(), form->Edit2->Text(),       form->Edit3->Text(),
+            form->Edit4->Text(), form->Edit5->Text(),       form->Edit6->Text(),
+            form->Edit7->Text(), form->LabeledEdit4->Text()};
+  }
+
+  bool buttonsEnabled(bool enabled) const {
+    return form->SpeedButton1->Enabled() == enabled && form->SpeedButton2->Enabled() == enabled &&
+           form->SpeedButton3->Enabled() == enabled && form->SpeedButton4->Enabled() == enabled;
+  }
+};
+
+TEST_F(SleepTest, AWaitingGameRunsAHandfulOfStatusTicksASecond) {
+  int ticks = 0;
+  const vcl::TNotifyEvent bound = form->Timer1->OnTimer;
+  form->Timer1->OnTimer = [&](vcl::TObject* sender) {
+    ++ticks;
+    bound(sender);
+  };
+  dealPinnedGame();
+  click(form->Image3);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->Edit1->Text() == "2"; }));
+  ticks = 0;
+  QTest::qWait(1000);
+  EXPECT_LE(ticks, 5);
+}
+
+TEST_F(SleepTest, EachOrderReachesTheFieldsWithoutFurtherInput) {
+  dealPinnedGame();
+  struct Step {
+    const char* what;
+    std::function<void(TForm1&)> order;
+    std::vector<std::string> fields;
+    bool buttons;
+  };
+  const Step steps[] = {
+      {"select tank 2",
+       [](TForm1& f) { click(f.Image3); },
+       {"2", "0", "0", "2", "3", "5", "Ход: зелёных", "есть"},
+       true},
+      {"move up",
+       [](TForm1& f) { click(f.SpeedButton1); },
+       {"2", "-1", "0", "2", "3", "5", "Ход: зелёных", "нет"},
+       false},
+      {"pass",
+       [](TForm1& f) { f.N8->Click(); },
+       {"0", "0", "0", "2", "3", "5", "Ход: красных", "есть"},
+       true},
+      // Nothing selected and nothing moves: the order changes the match and nothing on screen.
+      {"pass again",
+       [](TForm1& f) { f.N8->Click(); },
+       {"0", "0", "0", "2", "3", "5", "Ход: зелёных", "есть"},
+       true},
+      {"computer turn",
+       [](TForm1& f) { f.Komp1->Click(); },
+       {"0", "0", "0", "2", "3", "5", "Ход: красных", "есть"},
+       true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    waitUntilAsleep();
+    step.order(*form);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fields() == step.fields; }));
+    EXPECT_EQ(fields(), step.fields);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return buttonsEnabled(step.buttons); }));
+  }
+  EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(SleepTest, AVictoryAfterTheTimersSleptIsAnnouncedOnce) {
+  dealPinnedGame();
+  waitUntilAsleep();
+  // Tank 2 reaches everywhere and red has one tank left with one life.
+  form->match.tank(2).radius = 30;
+  form->match.tank(4).life = 1;
+  form->match.tank(5).life = 0;
+  form->match.tank(6).life = 0;
+  click(form->Image3);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Image6->Visible(); }));
+  waitUntilAsleep();
+  click(form->Image5);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !messages().empty(); }));
+  QTest::qWait(50);
+  EXPECT_EQ(messages(), std::vector<std::string>{"Зеленые выиграли!"});
+  EXPECT_FALSE(form->Timer1->Enabled());
+  EXPECT_FALSE(form->Image5->Visible());
+}
+
+TEST_F(SleepTest, WhatThePlayerTypesOrPastesIsWrittenOver) {
+  dealPinnedGame();
+  waitUntilAsleep();
+  const std::string life = form->Edit4->Text();
+  auto* field = static_cast<QLineEdit*>(form->Edit4->widget());
+  QTest::keyClicks(field, "77");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form->Edit4->Text() == life; }));
+  waitUntilAsleep();
+  field->insert("5");  // as a paste does
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form->Edit4->Text() == life; }));
+}
+
+// A box runs its own event loop until dismissed; this one waits there for the fields.
+class BoxThatWaits : public vcl::MessagePresenter {
+ public:
+  explicit BoxThatWaits(std::function<bool()> shown) : shown_(std::move(shown)) {}
+  void showMessage(const std::string&) override { wait(); }
+  void showError(const std::string& text) override {
+    errors.push_back(text);
+    wait();
+  }
+  std::vector<std::string> errors;
+  std::vector<bool> shownWhileOpen;
+
+ private:
+  void wait() { shownWhileOpen.push_back(QTest::qWaitFor(shown_, 1000)); }
+  std::function<bool()> shown_;
+};
+
+TEST_F(SleepTest, AChangeBeforeAnErrorBoxReachesTheFieldsWhileItIsOpen) {
+  ui_test::ScratchDir dir;
+  ui_test::copyTankBitmaps(dir.path());
+  ui_test::InDirectory inside(dir.path());
+  dealPinnedGame();
+  waitUntilAsleep();
+  // Selecting tank 2 changes the match; its highlighted bitmap is gone, so the redraw fails
+  // before it changes anything on screen, and the error box opens.
+  std::filesystem::remove(dir.path() / ui_test::u8path("жуклонз2вд.bmp"));
+  auto box = std::make_unique<BoxThatWaits>([&] { return form->Edit1->Text() == "2"; });
+  BoxThatWaits* open = box.get();
+  std::unique_ptr<vcl::MessagePresenter> recorder = vcl::setPresenter(std::move(box));
+  click(form->Image3);
+  EXPECT_EQ(open->errors, std::vector<std::string>{"Cannot open file жуклонз2вд.bmp"});
+  EXPECT_EQ(open->shownWhileOpen, std::vector<bool>{true});
+  vcl::setPresenter(std::move(recorder));
+}
+
+}  // namespace
