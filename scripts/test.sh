@@ -11,7 +11,8 @@ bash scripts/setup.sh
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZHUKLONY_WERROR=ON
 cmake --build build -j "$jobs"
-# The gates: every tracked C++ file formatted, no clang-tidy finding in the program's code.
+# The gates: every tracked C++ file formatted, no clang-tidy finding in the program's code
+# or its benchmarks.
 bash scripts/lint.sh build
 # The Debian package, from a release tree of its own with Debian's flags, built here on
 # every core: the one package the packaging tests check and the install tests install
