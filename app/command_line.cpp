@@ -1,13 +1,29 @@
 #include "app/command_line.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QByteArray>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTranslator>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
+
+#include "vcl/vcl.h"
 
 namespace command_line {
 namespace {
+
+// The first argument of the program's own run.
+constexpr char kOwnRun[] = "--zhuklony-own-run";
+// How the own run ends when the command line holds nothing to answer.
+constexpr int kNothingToAnswer = 3;
 
 // Qt's command-line texts in Russian, without depending on a translation file being
 // installed or on the user's locale.
@@ -42,17 +58,9 @@ class RussianParserTexts : public QTranslator {
   }
 };
 
-int wrongArgument(const QString& why) {
-  const QByteArray line =
-      (QCoreApplication::applicationName() + QStringLiteral(": ") + why + QLatin1Char('\n'))
-          .toUtf8();
-  std::fputs(line.constData(), stderr);
-  return 2;
-}
-
-}  // namespace
-
-std::optional<int> handle() {
+// Prints the help or the version and ends the program when they are asked for; otherwise
+// says why the arguments are wrong, or nothing when they are right.
+std::optional<QString> read(const QStringList& arguments) {
   RussianParserTexts texts;
   QCoreApplication::installTranslator(&texts);
 
@@ -65,18 +73,76 @@ std::optional<int> handle() {
   parser.addHelpOption();
   parser.addVersionOption();
 
-  const QStringList arguments = QCoreApplication::arguments();
-  std::optional<int> exitCode;
+  std::optional<QString> wrong;
   if (!parser.parse(arguments)) {
-    exitCode = wrongArgument(parser.errorText());
+    wrong = parser.errorText();
   } else if (!parser.positionalArguments().isEmpty()) {
-    exitCode = wrongArgument(
-        QString::fromUtf8("лишний аргумент «%1»").arg(parser.positionalArguments().constFirst()));
+    wrong = QString::fromUtf8("лишний аргумент «%1»").arg(parser.positionalArguments().constFirst());
   } else {
-    // Prints the help or the version and ends the program when one was asked for.
     parser.process(arguments);
   }
   QCoreApplication::removeTranslator(&texts);
+  return wrong;
+}
+
+int wrongArgument(const QString& why) {
+  const QByteArray line =
+      (QCoreApplication::applicationName() + QStringLiteral(": ") + why + QLatin1Char('\n'))
+          .toUtf8();
+  std::fputs(line.constData(), stderr);
+  return 2;
+}
+
+// What Qt says of the platforms it tries in the own run is not the user's concern; where it
+// cannot start even there, the own run has nothing to answer.
+void silent(QtMsgType type, const QMessageLogContext& /*context*/, const QString& /*message*/) {
+  if (type == QtFatalMsg) std::_Exit(kNothingToAnswer);
+}
+
+}  // namespace
+
+std::optional<int> answerIfOwnRun(int& argc, char** argv) {
+  if (argc < 2 || std::strcmp(argv[1], kOwnRun) != 0) return std::nullopt;
+  std::copy(argv + 2, argv + argc + 1, argv + 1);
+  --argc;
+  qInstallMessageHandler(silent);
+  const vcl::TApplication qt(argc, argv);
+  const std::optional<QString> wrong = read(QCoreApplication::arguments());
+  return wrong ? wrongArgument(*wrong) : kNothingToAnswer;
+}
+
+std::optional<int> handle() {
+  const QStringList arguments = QCoreApplication::arguments();
+  if (!read(arguments)) return std::nullopt;
+  return answerInOwnRun(arguments);
+}
+
+std::optional<int> answerInOwnRun(const QStringList& arguments) {
+  if (arguments.size() < 2) return std::nullopt;
+  // Qt's X11 platform takes options of its own (-display, -visual, ...) that other platforms
+  // leave, and where it cannot connect, the offscreen platform starts without a display.
+  std::vector<QByteArray> words = {arguments.constFirst().toLocal8Bit(), kOwnRun, "-platform",
+                                   "xcb;offscreen"};
+  for (const QString& argument : arguments.mid(1)) words.push_back(argument.toLocal8Bit());
+  std::vector<char*> argv;
+  for (QByteArray& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  // An ignored SIGCHLD, inherited, would leave no exit code to wait for.
+  std::signal(SIGCHLD, SIG_DFL);
+  const pid_t child = fork();
+  if (child == 0) {
+    execv("/proc/self/exe", argv.data());
+    std::_Exit(kNothingToAnswer);
+  }
+  int status = 0;
+  pid_t waited = -1;
+  do {
+    waited = child > 0 ? waitpid(child, &status, 0) : -1;
+  } while (waited < 0 && errno == EINTR);
+  if (waited != child || !WIFEXITED(status)) return std::nullopt;
+  const int exitCode = WEXITSTATUS(status);
+  if (exitCode != 0 && exitCode != 2) return std::nullopt;
   return exitCode;
 }
 
