@@ -77,7 +77,8 @@ std::optional<QString> read(const QStringList& arguments) {
   if (!parser.parse(arguments)) {
     wrong = parser.errorText();
   } else if (!parser.positionalArguments().isEmpty()) {
-    wrong = QString::fromUtf8("лишний аргумент «%1»").arg(parser.positionalArguments().constFirst());
+    wrong =
+        QString::fromUtf8("лишний аргумент «%1»").arg(parser.positionalArguments().constFirst());
   } else {
     parser.process(arguments);
   }
@@ -125,6 +126,7 @@ std::optional<int> answerInOwnRun(const QStringList& arguments) {
                                    "xcb;offscreen"};
   for (const QString& argument : arguments.mid(1)) words.push_back(argument.toLocal8Bit());
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (QByteArray& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 

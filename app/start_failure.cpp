@@ -75,7 +75,8 @@ void passOn() {
 void died(int signal, siginfo_t* info, void* /*context*/) {
   restoreSignals();
   for (const Message& m : state().kept) {
-    if (write(STDERR_FILENO, m.written.constData(), static_cast<std::size_t>(m.written.size())) < 0) {
+    if (write(STDERR_FILENO, m.written.constData(), static_cast<std::size_t>(m.written.size())) <
+        0) {
       break;
     }
   }
