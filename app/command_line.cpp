@@ -3,12 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QByteArray>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTranslator>
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -87,17 +85,9 @@ std::optional<QString> read(const QStringList& arguments) {
 }
 
 int wrongArgument(const QString& why) {
-  const QByteArray line =
-      (QCoreApplication::applicationName() + QStringLiteral(": ") + why + QLatin1Char('\n'))
-          .toUtf8();
-  std::fputs(line.constData(), stderr);
+  std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
+               why.toUtf8().constData());
   return 2;
-}
-
-// What Qt says of the platforms it tries in the own run is not the user's concern; where it
-// cannot start even there, the own run has nothing to answer.
-void silent(QtMsgType type, const QMessageLogContext& /*context*/, const QString& /*message*/) {
-  if (type == QtFatalMsg) std::_Exit(kNothingToAnswer);
 }
 
 }  // namespace
@@ -106,43 +96,38 @@ std::optional<int> answerIfOwnRun(int& argc, char** argv) {
   if (argc < 2 || std::strcmp(argv[1], kOwnRun) != 0) return std::nullopt;
   std::copy(argv + 2, argv + argc + 1, argv + 1);
   --argc;
-  qInstallMessageHandler(silent);
+  // What Qt says of the platforms it tries here is not the user's concern; where it cannot
+  // start even here, there is nothing to answer.
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString&) {
+    if (type == QtFatalMsg) std::_Exit(kNothingToAnswer);
+  });
   const vcl::TApplication qt(argc, argv);
   const std::optional<QString> wrong = read(QCoreApplication::arguments());
   return wrong ? wrongArgument(*wrong) : kNothingToAnswer;
 }
 
-std::optional<int> handle() {
-  const QStringList arguments = QCoreApplication::arguments();
-  if (!read(arguments)) return std::nullopt;
-  return answerInOwnRun(arguments);
+std::optional<int> handle(int argc, char** argv) {
+  if (!read(QCoreApplication::arguments())) return std::nullopt;
+  return answerInOwnRun(argc, argv);
 }
 
-std::optional<int> answerInOwnRun(const QStringList& arguments) {
-  if (arguments.size() < 2) return std::nullopt;
+std::optional<int> answerInOwnRun(int argc, char** argv) {
+  if (argc < 2) return std::nullopt;
   // Qt's X11 platform takes options of its own (-display, -visual, ...) that other platforms
   // leave, and where it cannot connect, the offscreen platform starts without a display.
-  std::vector<QByteArray> words = {arguments.constFirst().toLocal8Bit(), kOwnRun, "-platform",
-                                   "xcb;offscreen"};
-  for (const QString& argument : arguments.mid(1)) words.push_back(argument.toLocal8Bit());
-  std::vector<char*> argv;
-  argv.reserve(words.size() + 1);
-  for (QByteArray& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-
+  std::vector<const char*> words = {argv[0], kOwnRun, "-platform", "xcb;offscreen"};
+  words.insert(words.end(), argv + 1, argv + argc);
+  words.push_back(nullptr);
   // An ignored SIGCHLD, inherited, would leave no exit code to wait for.
   std::signal(SIGCHLD, SIG_DFL);
   const pid_t child = fork();
   if (child == 0) {
-    execv("/proc/self/exe", argv.data());
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): execv writes none of them
+    execv("/proc/self/exe", const_cast<char* const*>(words.data()));
     std::_Exit(kNothingToAnswer);
   }
   int status = 0;
-  pid_t waited = -1;
-  do {
-    waited = child > 0 ? waitpid(child, &status, 0) : -1;
-  } while (waited < 0 && errno == EINTR);
-  if (waited != child || !WIFEXITED(status)) return std::nullopt;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return std::nullopt;
   const int exitCode = WEXITSTATUS(status);
   if (exitCode != 0 && exitCode != 2) return std::nullopt;
   return exitCode;

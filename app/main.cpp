@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("zhuklony"));
   QCoreApplication::setApplicationVersion(QStringLiteral(ZHUKLONY_VERSION));
   QGuiApplication::setDesktopFileName(QStringLiteral(ZHUKLONY_APP_ID));
+  // The run the program starts itself to judge its command line opens no window.
   if (const std::optional<int> exitCode = command_line::answerIfOwnRun(argc, argv)) {
     return *exitCode;
   }
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
   start_failure::watch(argc, argv);
   vcl::TApplication application(argc, argv);
   start_failure::qtStarted();
-  if (const std::optional<int> exitCode = command_line::handle()) return *exitCode;
+  if (const std::optional<int> exitCode = command_line::handle(argc, argv)) return *exitCode;
 
   application.SetIcon(ui::icon());
   return RunApplication(Form1);

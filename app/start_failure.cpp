@@ -12,6 +12,7 @@
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/command_line.h"
@@ -22,12 +23,12 @@ namespace {
 // One of Qt's messages, with copies of what its context points to.
 struct Message {
   QtMsgType type;
-  QByteArray category;
   QByteArray file;
-  QByteArray function;
   int line;
+  QByteArray function;
+  QByteArray category;
   QString text;
-  QByteArray written;  // as Qt's own handler writes it on standard error
+  std::string written;  // as Qt's own handler writes it on standard error
 };
 
 // How a start dies other than by Qt's fatal error: Qt's abort after a message made fatal
@@ -75,70 +76,45 @@ void passOn() {
 void died(int signal, siginfo_t* info, void* /*context*/) {
   restoreSignals();
   for (const Message& m : state().kept) {
-    if (write(STDERR_FILENO, m.written.constData(), static_cast<std::size_t>(m.written.size())) <
-        0) {
-      break;
-    }
+    if (write(STDERR_FILENO, m.written.data(), m.written.size()) < 0) break;
   }
   if (info->si_code <= 0) raise(signal);
 }
 
-QString x11Problem(const std::optional<QString>& display) {
-  QString problem = QString::fromUtf8("не удалось открыть дисплей X11");
-  if (!display) return problem;
-  if (display->isEmpty()) return problem + QString::fromUtf8(": переменная DISPLAY не задана");
-  return problem + QString::fromUtf8(" «%1»").arg(*display);
-}
-
-// Qt's Wayland platform does not name the display it tried: the one it was given, if any.
-QString waylandProblem() {
-  const QString given = qEnvironmentVariable("WAYLAND_DISPLAY");
-  return QString::fromUtf8("не удалось открыть дисплей Wayland") +
-         (given.isEmpty() ? QString() : QString::fromUtf8(" «%1»").arg(given));
-}
-
 // The platforms Qt gave up on, in the order it tried them, as its platform remarks (qt.qpa.*)
-// name them; empty when they do not.
+// name them; empty when they do not. Qt's Wayland platform does not name the display it
+// tried: the line names the one it was given, if any.
 QString problems() {
   QStringList problems;
-  const auto add = [&problems](const QString& problem) {
-    if (!problems.contains(problem)) problems.append(problem);
-  };
   const QString couldNotConnect = QStringLiteral("could not connect to display");
-  std::optional<QString> x11Display;
+  const auto cannotOpen = [](const char* platform, const QString& display) {
+    return QString::fromUtf8("не удалось открыть дисплей ") + platform +
+           (display.isEmpty() ? QString() : QString::fromUtf8(" «%1»").arg(display));
+  };
+  QString x11;
   for (const Message& m : state().kept) {
     if (m.type == QtDebugMsg) continue;
+    const QString platform = m.text.section(QLatin1Char('"'), 1, 1);
     if (m.category == "qt.qpa.xcb" && m.text.startsWith(couldNotConnect)) {
-      x11Display = m.text.mid(couldNotConnect.size()).trimmed();
-      add(x11Problem(x11Display));
-    } else if (m.category == "qt.qpa.plugin") {
-      const QString platform = m.text.section(QLatin1Char('"'), 1, 1);
-      if (platform.isEmpty()) continue;
-      if (m.text.startsWith(QStringLiteral("Could not find"))) {
-        add(QString::fromUtf8("платформа Qt «%1» не установлена").arg(platform));
-      } else if (platform.startsWith(QStringLiteral("xcb"))) {
-        add(x11Problem(x11Display));
-      } else if (platform.startsWith(QStringLiteral("wayland"))) {
-        add(waylandProblem());
-      } else {
-        add(QString::fromUtf8("не удалось запустить платформу Qt «%1»").arg(platform));
-      }
+      const QString display = m.text.mid(couldNotConnect.size()).trimmed();
+      x11 = display.isEmpty()
+                ? QString::fromUtf8("не удалось открыть дисплей X11: переменная DISPLAY не задана")
+                : cannotOpen("X11", display);
+      problems.append(x11);
+    } else if (m.category != "qt.qpa.plugin" || platform.isEmpty()) {
+      continue;
+    } else if (m.text.startsWith(QStringLiteral("Could not find"))) {
+      problems.append(QString::fromUtf8("платформа Qt «%1» не установлена").arg(platform));
+    } else if (platform.startsWith(QStringLiteral("xcb"))) {
+      problems.append(x11.isEmpty() ? cannotOpen("X11", {}) : x11);
+    } else if (platform.startsWith(QStringLiteral("wayland"))) {
+      problems.append(cannotOpen("Wayland", qEnvironmentVariable("WAYLAND_DISPLAY")));
+    } else {
+      problems.append(QString::fromUtf8("не удалось запустить платформу Qt «%1»").arg(platform));
     }
   }
+  problems.removeDuplicates();
   return problems.join(QStringLiteral("; "));
-}
-
-// Qt could open no platform. The command line still gets its answer, then the one line.
-[[noreturn]] void failed(const QString& problems) {
-  const State& s = state();
-  QStringList arguments;
-  for (int i = 0; i < *s.argc; ++i) arguments.append(QString::fromLocal8Bit(s.argv[i]));
-  if (const std::optional<int> exitCode = command_line::answerInOwnRun(arguments)) {
-    std::_Exit(*exitCode);
-  }
-  std::fprintf(stderr, "%s: %s\n", QCoreApplication::applicationName().toUtf8().constData(),
-               problems.toUtf8().constData());
-  std::_Exit(1);
 }
 
 void keep(QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -146,14 +122,23 @@ void keep(QtMsgType type, const QMessageLogContext& context, const QString& text
   QString failure;
   {
     const std::scoped_lock taken(s.taken);
-    s.kept.push_back({type, context.category, context.file, context.function, context.line, text,
-                      qFormatLogMessage(type, context, text).toLocal8Bit() + '\n'});
+    s.kept.push_back({type, context.file, context.line, context.function, context.category, text,
+                      qFormatLogMessage(type, context, text).toLocal8Bit().toStdString() + '\n'});
     if (type == QtFatalMsg) failure = problems();
   }
   if (type != QtFatalMsg) return;
-  if (!failure.isEmpty()) failed(failure);
-  // Any other fatal error ends the program as Qt ends it, with all that was said.
-  qtStarted();
+  if (failure.isEmpty()) {
+    // Any other fatal error ends the program as Qt ends it, with all that was said.
+    qtStarted();
+    return;
+  }
+  // Qt could open no platform: the command line still gets its answer, then the one line.
+  if (const std::optional<int> exitCode = command_line::answerInOwnRun(*s.argc, s.argv)) {
+    std::_Exit(*exitCode);
+  }
+  std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
+               failure.toUtf8().constData());
+  std::_Exit(1);
 }
 
 }  // namespace
