@@ -2,15 +2,17 @@
 
 #include <unistd.h>
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QString>
-#include <algorithm>
+#include <QStringList>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "app/command_line.h"
@@ -18,27 +20,28 @@
 namespace start_failure {
 namespace {
 
-// Carries the line from the run in which Qt failed to the run that reads the command line.
-constexpr char kFailureVariable[] = "ZHUKLONY_NO_DISPLAY";
-
-// What one of Qt's platform categories (qt.qpa.*) said during the start.
-struct Remark {
-  std::string category;
-  std::string text;
+// One of Qt's messages, with copies of what its context points to.
+struct Message {
+  QtMsgType type;
+  QByteArray file;
+  int line;
+  QByteArray function;
+  QByteArray category;
+  QString text;
+  std::string written;  // as Qt's own handler writes it on standard error
 };
+
+// How a start dies other than by Qt's fatal error: Qt's abort after a message made fatal
+// (QT_FATAL_WARNINGS), a failed assertion, a crash.
+constexpr int kDeaths[] = {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE};
 
 struct State {
   int* argc = nullptr;
   char** argv = nullptr;
   QtMessageHandler qtsOwnHandler = nullptr;
-  std::mutex remarksTaken;  // Qt's threads may speak while it starts
-  std::vector<Remark> remarks;
-  // Standard error while Qt starts, and the real one meanwhile.
-  std::FILE* held = nullptr;
-  int realStandardError = -1;
-  // In the run after a failure: the line that run ends with.
-  bool afterFailure = false;
-  std::string failure;
+  struct sigaction before[std::size(kDeaths)] = {};
+  std::mutex taken;  // Qt's threads may speak while it starts
+  std::vector<Message> kept;
 };
 
 State& state() {
@@ -46,187 +49,116 @@ State& state() {
   return s;
 }
 
-// The libraries below Qt write to the file descriptor itself (the Wayland client library
-// complains there of a missing runtime folder), so it is the descriptor that is held.
-void holdStandardError() {
+const char* orNull(const QByteArray& bytes) {
+  return bytes.isNull() ? nullptr : bytes.constData();
+}
+
+void restoreSignals() {
   State& s = state();
-  std::fflush(stderr);
-  s.held = std::tmpfile();
-  if (s.held == nullptr) return;
-  s.realStandardError = dup(STDERR_FILENO);
-  if (s.realStandardError < 0 || dup2(fileno(s.held), STDERR_FILENO) < 0) {
-    if (s.realStandardError >= 0) close(s.realStandardError);
-    s.realStandardError = -1;
-    std::fclose(s.held);
-    s.held = nullptr;
-  }
+  for (std::size_t i = 0; i < std::size(kDeaths); ++i) sigaction(kDeaths[i], &s.before[i], nullptr);
 }
 
-// Puts the real standard error back; what was written meanwhile follows it when `replay`.
-void releaseStandardError(bool replay) {
+// What Qt said goes on to its own handler, unchanged.
+void passOn() {
   State& s = state();
-  if (s.held == nullptr) return;
-  std::fflush(stderr);
-  dup2(s.realStandardError, STDERR_FILENO);
-  close(s.realStandardError);
-  s.realStandardError = -1;
-  if (replay) {
-    std::rewind(s.held);
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, s.held)) > 0)
-      std::fwrite(buffer, 1, n, stderr);
-    std::fflush(stderr);
+  const std::scoped_lock taken(s.taken);
+  for (const Message& m : s.kept) {
+    const QMessageLogContext context(orNull(m.file), m.line, orNull(m.function),
+                                     orNull(m.category));
+    s.qtsOwnHandler(m.type, context, m.text);
   }
-  std::fclose(s.held);
-  s.held = nullptr;
+  s.kept.clear();
 }
 
-void say(const std::string& line) {
-  std::fprintf(stderr, "%s: %s\n", QCoreApplication::applicationName().toUtf8().constData(),
-               line.c_str());
-  std::fflush(stderr);
-}
-
-std::string environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value == nullptr ? std::string() : std::string(value);
-}
-
-std::string quoted(std::string_view text) {
-  const std::size_t open = text.find('"');
-  const std::size_t close = open == std::string_view::npos ? open : text.find('"', open + 1);
-  if (close == std::string_view::npos) return {};
-  return std::string(text.substr(open + 1, close - open - 1));
-}
-
-// `display` as Qt's X11 platform named it; nothing when it did not say.
-std::string x11Problem(const std::optional<std::string>& display) {
-  if (!display) return "не удалось открыть дисплей X11";
-  if (display->empty()) return "не удалось открыть дисплей X11: переменная DISPLAY не задана";
-  return "не удалось открыть дисплей X11 «" + *display + "»";
-}
-
-// Qt's Wayland platform does not name the socket it tried; the client library takes
-// WAYLAND_DISPLAY, else "wayland-0", in XDG_RUNTIME_DIR unless the name is a path.
-std::string waylandProblem() {
-  std::string name = environment("WAYLAND_DISPLAY");
-  if (name.empty()) name = "wayland-0";
-  std::string problem = "не удалось открыть дисплей Wayland «" + name + "»";
-  if (!name.starts_with('/') && environment("XDG_RUNTIME_DIR").empty()) {
-    problem += ": переменная XDG_RUNTIME_DIR не задана";
+// A start that dies still shows what Qt said before, as Qt's handler would have written it,
+// through the one call a dying program can trust. Then the death takes its course: a fault
+// strikes again on return, a signal that was sent is sent again.
+void died(int signal, siginfo_t* info, void* /*context*/) {
+  restoreSignals();
+  for (const Message& m : state().kept) {
+    if (write(STDERR_FILENO, m.written.data(), m.written.size()) < 0) break;
   }
-  return problem;
+  if (info->si_code <= 0) raise(signal);
 }
 
-// One line, in the order Qt tried them, of the platforms Qt gave up on.
-std::string problemLine(const QString& fatalMessage) {
-  std::vector<std::string> problems;
-  const auto add = [&](const std::string& problem) {
-    if (std::ranges::find(problems, problem) == problems.end()) problems.push_back(problem);
+// The platforms Qt gave up on, in the order it tried them, as its platform remarks (qt.qpa.*)
+// name them; empty when they do not. Qt's Wayland platform does not name the display it
+// tried: the line names the one it was given, if any.
+QString problems() {
+  QStringList problems;
+  const QString couldNotConnect = QStringLiteral("could not connect to display");
+  const auto cannotOpen = [](const char* platform, const QString& display) {
+    return QString::fromUtf8("не удалось открыть дисплей ") + platform +
+           (display.isEmpty() ? QString() : QString::fromUtf8(" «%1»").arg(display));
   };
-  std::optional<std::string> x11Display;
-  const std::scoped_lock taken(state().remarksTaken);
-  for (const Remark& remark : state().remarks) {
-    if (remark.category == "qt.qpa.xcb") {
-      constexpr std::string_view kCouldNot = "could not connect to display";
-      if (remark.text.starts_with(kCouldNot)) {
-        std::string name = remark.text.substr(kCouldNot.size());
-        name.erase(0, name.find_first_not_of(' '));
-        x11Display = name;
-      }
-    } else if (remark.category == "qt.qpa.plugin") {
-      const std::string platform = quoted(remark.text);
-      if (platform.empty()) continue;
-      if (remark.text.starts_with("Could not find")) {
-        add("платформа Qt «" + platform + "» не установлена");
-      } else if (platform.starts_with("xcb")) {
-        add(x11Problem(x11Display));
-      } else if (platform.starts_with("wayland")) {
-        add(waylandProblem());
-      } else {
-        add("не удалось запустить платформу Qt «" + platform + "»");
-      }
+  QString x11;
+  for (const Message& m : state().kept) {
+    if (m.type == QtDebugMsg) continue;
+    const QString platform = m.text.section(QLatin1Char('"'), 1, 1);
+    if (m.category == "qt.qpa.xcb" && m.text.startsWith(couldNotConnect)) {
+      const QString display = m.text.mid(couldNotConnect.size()).trimmed();
+      x11 = display.isEmpty()
+                ? QString::fromUtf8("не удалось открыть дисплей X11: переменная DISPLAY не задана")
+                : cannotOpen("X11", display);
+      problems.append(x11);
+    } else if (m.category != "qt.qpa.plugin" || platform.isEmpty()) {
+      continue;
+    } else if (m.text.startsWith(QStringLiteral("Could not find"))) {
+      problems.append(QString::fromUtf8("платформа Qt «%1» не установлена").arg(platform));
+    } else if (platform.startsWith(QStringLiteral("xcb"))) {
+      problems.append(x11.isEmpty() ? cannotOpen("X11", {}) : x11);
+    } else if (platform.startsWith(QStringLiteral("wayland"))) {
+      problems.append(cannotOpen("Wayland", qEnvironmentVariable("WAYLAND_DISPLAY")));
+    } else {
+      problems.append(QString::fromUtf8("не удалось запустить платформу Qt «%1»").arg(platform));
     }
   }
-  // Qt's remark on a plugin it gave up on may be filtered out (QT_LOGGING_RULES).
-  if (problems.empty() && x11Display) add(x11Problem(x11Display));
-  if (problems.empty()) {
-    add("не удалось запустить Qt: " + fatalMessage.section(QLatin1Char('\n'), 0, 0).toStdString());
-  }
-  std::string line;
-  for (const std::string& problem : problems) line += (line.empty() ? "" : "; ") + problem;
-  return line;
+  problems.removeDuplicates();
+  return problems.join(QStringLiteral("; "));
 }
 
-// Qt calls this with its fatal message before it aborts.
-[[noreturn]] void failed(const QString& fatalMessage) {
+void keep(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   State& s = state();
-  releaseStandardError(false);
-  const std::string line = problemLine(fatalMessage);
-  // The command line still gets its answer, read as Qt reads it: the program runs again,
-  // on Qt's offscreen platform, which needs no display, with the arguments Qt has left.
-  if (*s.argc > 0 && setenv(kFailureVariable, line.c_str(), 1) == 0) {
-    static char platformOption[] = "-platform";
-    static char offscreen[] = "offscreen";
-    std::vector<char*> arguments = {s.argv[0], platformOption, offscreen};
-    arguments.insert(arguments.end(), s.argv + 1, s.argv + *s.argc);
-    arguments.push_back(nullptr);
-    execv("/proc/self/exe", arguments.data());
+  QString failure;
+  {
+    const std::scoped_lock taken(s.taken);
+    s.kept.push_back({type, context.file, context.line, context.function, context.category, text,
+                      qFormatLogMessage(type, context, text).toLocal8Bit().toStdString() + '\n'});
+    if (type == QtFatalMsg) failure = problems();
   }
-  say(line);
-  std::_Exit(1);
-}
-
-void watchQt(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (type == QtFatalMsg) failed(message);
-  State& s = state();
-  if (context.category != nullptr && std::string_view(context.category).starts_with("qt.qpa.")) {
-    const std::scoped_lock taken(s.remarksTaken);
-    s.remarks.push_back({context.category, message.toStdString()});
-  }
-  s.qtsOwnHandler(type, context, message);
-}
-
-// The run after a failure only reads the command line; if even the offscreen platform
-// fails, the first failure is still the answer.
-void afterFailure(QtMsgType type, const QMessageLogContext& /*context*/,
-                  const QString& /*message*/) {
   if (type != QtFatalMsg) return;
-  releaseStandardError(false);
-  say(state().failure);
+  if (failure.isEmpty()) {
+    // Any other fatal error ends the program as Qt ends it, with all that was said.
+    qtStarted();
+    return;
+  }
+  // Qt could open no platform: the command line still gets its answer, then the one line.
+  if (const std::optional<int> exitCode = command_line::answerInOwnRun(*s.argc, s.argv)) {
+    std::_Exit(*exitCode);
+  }
+  std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
+               failure.toUtf8().constData());
   std::_Exit(1);
 }
 
 }  // namespace
 
-Watch::Watch(int& argc, char** argv) {
+void watch(int& argc, char** argv) {
   State& s = state();
   s.argc = &argc;
   s.argv = argv;
-  if (const char* failure = std::getenv(kFailureVariable)) {
-    s.afterFailure = true;
-    s.failure = failure;
-    unsetenv(kFailureVariable);
-    s.qtsOwnHandler = qInstallMessageHandler(afterFailure);
-  } else {
-    s.qtsOwnHandler = qInstallMessageHandler(watchQt);
-  }
-  holdStandardError();
+  s.qtsOwnHandler = qInstallMessageHandler(keep);
+  struct sigaction dying = {};
+  dying.sa_sigaction = died;
+  dying.sa_flags = SA_SIGINFO;
+  sigemptyset(&dying.sa_mask);
+  for (std::size_t i = 0; i < std::size(kDeaths); ++i) sigaction(kDeaths[i], &dying, &s.before[i]);
 }
 
-void Watch::qtStarted() {
-  State& s = state();
-  qInstallMessageHandler(s.qtsOwnHandler);
-  {
-    const std::scoped_lock taken(s.remarksTaken);
-    s.remarks.clear();
-  }
-  releaseStandardError(!s.afterFailure);
-  if (!s.afterFailure) return;
-  if (const std::optional<int> exitCode = command_line::handle()) std::exit(*exitCode);
-  say(s.failure);
-  std::exit(1);
+void qtStarted() {
+  restoreSignals();
+  qInstallMessageHandler(state().qtsOwnHandler);
+  passOn();
 }
 
 }  // namespace start_failure

@@ -19,8 +19,9 @@ set(standard
   type_traits typeindex typeinfo unordered_map unordered_set utility valarray variant vector
   version)
 
-# Opening a file without blocking and asking what it is needs these.
-set(posix fcntl.h sys/stat.h sys/types.h unistd.h)
+# Opening a file without blocking and asking what it is needs these; waiting for a process
+# the program started, sys/wait.h.
+set(posix fcntl.h sys/stat.h sys/types.h sys/wait.h unistd.h)
 
 file(GLOB_RECURSE sources ${DIR}/*.h ${DIR}/*.cpp)
 set(bad "")

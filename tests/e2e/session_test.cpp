@@ -2,7 +2,8 @@
 // Qt window runs first, then the game, in the same environment, with a headless weston and
 // the test's Xvfb: where the empty window opens (on Wayland, on X11, on Qt's offscreen
 // platform) the game's window opens there too; where Qt aborts for want of a display, the
-// game says in one line what Qt tried and ends with exit code 1, leaving no core.
+// game says in one line what Qt tried and ends with exit code 1, leaving no core; where Qt
+// ends its start for another reason, the game ends as the empty window does, in Qt's words.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/e2e/support/e2e.h"
@@ -108,7 +110,7 @@ struct Session {
   std::vector<std::string> environment;
   std::vector<std::string> arguments;
   const char* qt;         // what the empty window does: "Wayland", "X11", "offscreen" or "exit 134"
-  std::string line = {};  // the game's one line where Qt aborts
+  std::string line = {};  // the game's one line where Qt aborts for want of a display
 };
 
 void PrintTo(const Session& session, std::ostream* out) {
@@ -161,7 +163,7 @@ const Session kSessions[] = {
      {"QT_QPA_PLATFORM=wayland", "DISPLAY={X}"},
      {},
      "exit 134",
-     "zhuklony: не удалось открыть дисплей Wayland «wayland-0»\n"},
+     "zhuklony: не удалось открыть дисплей Wayland\n"},
     {"-platform offscreen, with both a compositor and DISPLAY",
      {"WAYLAND_DISPLAY={Wayland}", "DISPLAY={X}"},
      {"-platform", "offscreen"},
@@ -180,6 +182,29 @@ const Session kSessions[] = {
      "exit 134",
      "zhuklony: не удалось открыть дисплей Wayland «{Gone}»; "
      "не удалось открыть дисплей X11: переменная DISPLAY не задана\n"},
+    {"DISPLAY works, ZHUKLONY_NO_DISPLAY=x inherited from the environment",
+     {"DISPLAY={X}", "ZHUKLONY_NO_DISPLAY=x"},
+     {},
+     "X11"},
+    {"no display, QT_FATAL_WARNINGS=1", {"QT_FATAL_WARNINGS=1"}, {}, "exit 134"},
+    {"a Wayland session, no DISPLAY, X11's -display and -geometry",
+     {"WAYLAND_DISPLAY={Wayland}", "XDG_SESSION_TYPE=wayland"},
+     {"-display", "{NoX}", "-geometry", "320x200"},
+     "Wayland"},
+    {"a Wayland session, its socket gone, no DISPLAY, -display <no server there>",
+     {"WAYLAND_DISPLAY={Gone}", "XDG_SESSION_TYPE=wayland"},
+     {"-display", "{NoX}"},
+     "exit 134",
+     "zhuklony: не удалось открыть дисплей Wayland «{Gone}»; "
+     "не удалось открыть дисплей X11 «{NoX}»\n"},
+    {"QT_FATAL_CRITICALS=1, QT_QPA_PLATFORM=\"xcb;wayland\", no DISPLAY, Wayland socket gone",
+     {"QT_FATAL_CRITICALS=1", "QT_QPA_PLATFORM=xcb;wayland", "WAYLAND_DISPLAY={Gone}"},
+     {},
+     "exit 134"},
+    {"no display, Qt's platform remarks (qt.qpa.*) filtered out",
+     {"QT_LOGGING_RULES=qt.qpa.*=false"},
+     {},
+     "exit 134"},
 };
 
 class Sessions : public ::testing::TestWithParam<Session> {
@@ -224,10 +249,13 @@ TEST_P(Sessions, TheGameOpensWhereTheEmptyQtWindowDoes) {
   std::vector<std::string> arguments;
   for (const std::string& argument : session.arguments) arguments.push_back(filledIn(argument));
 
-  // Qt's abort is expected of the empty window; its core would only litter the machine.
+  // Qt's abort is expected of the empty window, and of the game where Qt ends the start for
+  // a reason other than the display; their cores would only litter the machine.
+  const bool qtsOwnEnd = session.line.empty() && std::string_view(session.qt) == "exit 134";
   std::vector<std::string> empty = {"sh", "-c", "ulimit -c 0; exec \"$0\" \"$@\"", EMPTY_WINDOW};
   empty.insert(empty.end(), arguments.begin(), arguments.end());
   std::vector<std::string> game = {ZHUKLONY_PROGRAM};
+  if (qtsOwnEnd) game.insert(game.begin(), empty.begin(), empty.begin() + 3);
   game.insert(game.end(), arguments.begin(), arguments.end());
   const Seen qt = observe(empty, environment, xDisplay);
   const Seen zhuklony = observe(game, environment, xDisplay);
@@ -236,11 +264,16 @@ TEST_P(Sessions, TheGameOpensWhereTheEmptyQtWindowDoes) {
 
   // The row sets up the session it names: Qt's own behaviour there is the one written down.
   EXPECT_EQ(qt.where, session.qt) << "the empty window said:\n" << qt.err;
-  if (qt.where == "exit 134") {
+  if (qt.where == "exit 134" && !qtsOwnEnd) {
     EXPECT_EQ(zhuklony.where, "exit 1") << zhuklony.err;
     EXPECT_EQ(zhuklony.err, filledIn(session.line));
     EXPECT_EQ(zhuklony.out, "");
     EXPECT_FALSE(zhuklony.core);
+  } else if (qt.where == "exit 134") {
+    // Whatever Qt said before it ended the start reaches standard error, as Qt wrote it.
+    EXPECT_EQ(zhuklony.where, "exit 134") << zhuklony.err;
+    EXPECT_NE(qt.err, "");
+    EXPECT_EQ(zhuklony.err, qt.err);
   } else {
     EXPECT_EQ(zhuklony.where, qt.where) << "the game said:\n" << zhuklony.err;
   }
