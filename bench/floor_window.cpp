@@ -3,8 +3,9 @@
 // text_window (built from this file with FLOOR_WITH_TEXT): the same with one line of Russian
 // text, since any window with text pays for the font system (fontconfig, FreeType, HarfBuzz,
 // a face with Cyrillic). still_window (FLOOR_STILL): a window that waits for its user and does
-// nothing else, one focused line edit where the game's first status field lies, its cursor
-// blinking, and no timers. Whatever the game costs beyond them is the game's own.
+// nothing else, one focused line edit where the game's first status field lies, holding a
+// digit as that field does, its cursor blinking, and no timers. Whatever the game costs
+// beyond them is the game's own.
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,7 +19,8 @@ int main(int argc, char** argv) {
   window.move(860, 183);  // beside the game, which the benchmark clicks
 #if defined(FLOOR_STILL)
   window.setWindowTitle(QStringLiteral("still floor"));
-  QLineEdit field(&window);
+  // It shows what the game's field shows after a deal: each blink redraws the field's text.
+  QLineEdit field(QStringLiteral("0"), &window);
   field.setGeometry(464, 368, 41, 21);
   field.setFocus();
 #else

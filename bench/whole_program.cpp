@@ -124,8 +124,10 @@ class XConnection {
   }
 
   // Gives the window the keyboard focus, as a window manager does for the window the user
-  // clicks: its program takes it as becoming the active window.
+  // clicks: its program takes it as becoming the active window. The window also comes to the
+  // top: the floors lie on one another, and the pointer's moves go to the window on top.
   void focus(Window w) {
+    XRaiseWindow(d_, w);
     XSetInputFocus(d_, w, RevertToParent, CurrentTime);
     XSync(d_, False);
   }
