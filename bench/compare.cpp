@@ -69,10 +69,12 @@ std::optional<double> figureOf(const json& run, const std::string& figure) {
   return toNanoseconds(*value, text(run, "time_unit").value_or("ns"));
 }
 
-// Every repetition of every benchmark that ran, by name. Aggregates are recomputed here,
-// so results with or without them read the same.
-bool readResults(const std::string& path, std::map<std::string, std::vector<json>>& runs,
-                 std::ostream& err) {
+// Every repetition of every benchmark that ran, by name.
+using Runs = std::map<std::string, std::vector<json>>;
+
+// Reads one file's runs into runs. Aggregates are recomputed here, so results with or
+// without them read the same.
+bool readResults(const std::string& path, Runs& runs, std::ostream& err) {
   const std::optional<json> doc = readFile(path);
   const json* list = doc ? member(*doc, "benchmarks") : nullptr;
   if (list == nullptr || !list->is_array()) {
@@ -94,6 +96,100 @@ bool readResults(const std::string& path, std::map<std::string, std::vector<json
   return true;
 }
 
+struct Figures {
+  double median = 0, low = 0, high = 0;
+};
+
+bool isTime(const std::string& figure) {
+  return figure == "cpu_time" || figure == "real_time";
+}
+
+// The median and the range of a figure over the repetitions that have it.
+std::optional<Figures> ran(const Runs& runs, const std::string& name, const std::string& figure) {
+  const auto it = runs.find(name);
+  if (it == runs.end()) return std::nullopt;
+  std::vector<double> values;
+  for (const json& run : it->second) {
+    if (const std::optional<double> v = figureOf(run, figure)) values.push_back(*v);
+  }
+  if (values.empty()) return std::nullopt;
+  return Figures{median(values), *std::ranges::min_element(values),
+                 *std::ranges::max_element(values)};
+}
+
+// Times in a unit that fits them, other figures as they are.
+std::string shown(const Figures& f, bool time) {
+  if (!time) return format("%.2f", f.median) + format(" (%.2f", f.low) + format("-%.2f)", f.high);
+  const double scale = f.median >= 1e7 ? 1e6 : f.median >= 1e4 ? 1e3 : 1;
+  const char* unit = scale == 1e6 ? " ms" : scale == 1e3 ? " us" : " ns";
+  return format("%.1f", f.median / scale) + unit + format(" (%.1f", f.low / scale) +
+         format("-%.1f)", f.high / scale);
+}
+
+// What a line of the table shows beside the figure: its floor, how it compares, the goal,
+// and whether it missed the goal.
+struct Row {
+  std::string floorName = "-";
+  std::string floorText = {};
+  std::string ratioText = {};
+  std::string goalText = {};
+  bool over = false;
+};
+
+// What an entry's check came to: its row, or a problem already written to err, after which
+// the other entries are still checked (something did not run) or not (the baseline is wrong).
+struct Judged {
+  std::optional<Row> row = std::nullopt;
+  bool stop = false;
+};
+
+Judged againstFloor(const json& entry, const std::string& floorName, const std::string& label,
+                    const Figures& now, const std::string& figure, const Runs& runs,
+                    std::ostream& err) {
+  const std::optional<Figures> floor = ran(runs, floorName, figure);
+  const std::optional<double> goal = number(entry, "goal_ratio");
+  // A figure that may be zero (wakeups of a window that sleeps) is judged by how much it
+  // exceeds its floor instead.
+  const std::optional<double> above = number(entry, "goal_above");
+  const bool reportOnly = member(entry, "report_only") != nullptr;
+  if (!floor || (goal && floor->median <= 0)) {
+    err << "bench_compare: floor " << floorName << " did not run\n";
+    return {};
+  }
+  if (!goal && !above && !reportOnly) {
+    err << "bench_compare: " << label << " has a floor but no goal_ratio or goal_above\n";
+    return {.stop = true};
+  }
+  Row row{.floorName = floorName, .floorText = shown(*floor, isTime(figure))};
+  if (above) {
+    const double excess = now.median - floor->median;
+    row.ratioText = format("%+.2f", excess);
+    row.goalText = format("<=%+.2f", *above);
+    row.over = excess > *above;
+  } else {
+    const double ratio =
+        floor->median > 0 ? now.median / floor->median : std::numeric_limits<double>::infinity();
+    row.ratioText = format("%.2f", ratio);
+    row.goalText = goal ? format("<=%.2f", *goal) : "(shown)";
+    row.over = goal && ratio > *goal;
+  }
+  return {.row = row};
+}
+
+Judged judge(const json& entry, const std::string& label, const Figures& now,
+             const std::string& figure, const Runs& runs, std::ostream& err) {
+  if (const std::optional<std::string> floorName = text(entry, "floor")) {
+    return againstFloor(entry, *floorName, label, now, figure, runs, err);
+  }
+  if (const std::optional<double> rate = number(entry, "at_least_per_second")) {
+    return {.row = Row{.ratioText = format("%.3g/s", 1e9 / now.median),
+                       .goalText = format(">=%.3g/s", *rate),
+                       .over = 1e9 / now.median < *rate}};
+  }
+  err << "bench_compare: " << label << " has neither a floor nor a rate\n";
+  return {.stop = true};
+}
+
 }  // namespace
 
 Status Compare(const std::string& baselinePath, const std::vector<std::string>& resultPaths,
@@ -108,34 +204,10 @@ Status Compare(const std::string& baselinePath, const std::vector<std::string>& 
     err << "bench_compare: no result files\n";
     return kBroken;
   }
-  std::map<std::string, std::vector<json>> runs;
+  Runs runs;
   for (const std::string& path : resultPaths) {
     if (!readResults(path, runs, err)) return kBroken;
   }
-  struct Figures {
-    double median = 0, low = 0, high = 0;
-  };
-  // The median and the range of a figure over the repetitions that have it.
-  const auto ran = [&](const std::string& name,
-                       const std::string& figure) -> std::optional<Figures> {
-    const auto it = runs.find(name);
-    if (it == runs.end()) return std::nullopt;
-    std::vector<double> values;
-    for (const json& run : it->second) {
-      if (const std::optional<double> v = figureOf(run, figure)) values.push_back(*v);
-    }
-    if (values.empty()) return std::nullopt;
-    return Figures{median(values), *std::ranges::min_element(values),
-                   *std::ranges::max_element(values)};
-  };
-  // Times in a unit that fits them, other figures as they are.
-  const auto shown = [](const Figures& f, bool time) {
-    if (!time) return format("%.2f", f.median) + format(" (%.2f", f.low) + format("-%.2f)", f.high);
-    const double scale = f.median >= 1e7 ? 1e6 : f.median >= 1e4 ? 1e3 : 1;
-    const char* unit = scale == 1e6 ? " ms" : scale == 1e3 ? " us" : " ns";
-    return format("%.1f", f.median / scale) + unit + format(" (%.1f", f.low / scale) +
-           format("-%.1f)", f.high / scale);
-  };
 
   Status status = kMet;
   char line[320];
@@ -151,60 +223,23 @@ Status Compare(const std::string& baselinePath, const std::vector<std::string>& 
     const std::optional<std::string> named = text(entry, "figure");
     const std::string figure = named.value_or("cpu_time");
     const std::string label = named ? *name + " " + figure : *name;
-    const bool time = figure == "cpu_time" || figure == "real_time";
-    const std::optional<Figures> now = ran(*name, figure);
+    const std::optional<Figures> now = ran(runs, *name, figure);
     if (!now) {
       err << "bench_compare: " << label << " did not run\n";
       status = kBroken;
       continue;
     }
-    std::string floorName = "-";
-    std::string floorText;
-    std::string ratioText;
-    std::string goalText;
-    bool over = false;
-    if (const std::optional<std::string> floorBenchmark = text(entry, "floor")) {
-      floorName = *floorBenchmark;
-      const std::optional<Figures> floor = ran(floorName, figure);
-      const std::optional<double> goal = number(entry, "goal_ratio");
-      // A figure that may be zero (wakeups of a window that sleeps) is judged by how much it
-      // exceeds its floor instead.
-      const std::optional<double> above = number(entry, "goal_above");
-      const bool reportOnly = member(entry, "report_only") != nullptr;
-      if (!floor || (goal && floor->median <= 0)) {
-        err << "bench_compare: floor " << floorName << " did not run\n";
-        status = kBroken;
-        continue;
-      }
-      if (!goal && !above && !reportOnly) {
-        err << "bench_compare: " << label << " has a floor but no goal_ratio or goal_above\n";
-        return kBroken;
-      }
-      floorText = shown(*floor, time);
-      if (above) {
-        const double excess = now->median - floor->median;
-        ratioText = format("%+.2f", excess);
-        goalText = format("<=%+.2f", *above);
-        over = excess > *above;
-      } else {
-        const double ratio = floor->median > 0 ? now->median / floor->median
-                                               : std::numeric_limits<double>::infinity();
-        ratioText = format("%.2f", ratio);
-        goalText = goal ? format("<=%.2f", *goal) : "(shown)";
-        over = goal && ratio > *goal;
-      }
-    } else if (const std::optional<double> rate = number(entry, "at_least_per_second")) {
-      ratioText = format("%.3g/s", 1e9 / now->median);
-      goalText = format(">=%.3g/s", *rate);
-      over = 1e9 / now->median < *rate;
-    } else {
-      err << "bench_compare: " << label << " has neither a floor nor a rate\n";
-      return kBroken;
+    const Judged judged = judge(entry, label, *now, figure, runs, err);
+    if (judged.stop) return kBroken;
+    if (!judged.row) {
+      status = kBroken;
+      continue;
     }
-    if (goals && over && status == kMet) status = kOverGoal;
+    const Row& row = *judged.row;
+    if (goals && row.over && status == kMet) status = kOverGoal;
     std::snprintf(line, sizeof line, "%-34s %-30s  %-26s %-30s %8s %9s%s\n", label.c_str(),
-                  shown(*now, time).c_str(), floorName.c_str(), floorText.c_str(),
-                  ratioText.c_str(), goalText.c_str(), over ? "  OVER GOAL" : "");
+                  shown(*now, isTime(figure)).c_str(), row.floorName.c_str(), row.floorText.c_str(),
+                  row.ratioText.c_str(), row.goalText.c_str(), row.over ? "  OVER GOAL" : "");
     out << line;
   }
   return status;

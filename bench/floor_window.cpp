@@ -41,5 +41,5 @@ int main(int argc, char** argv) {
   buttons.start(100);
 #endif
   window.show();
-  return app.exec();
+  return QApplication::exec();
 }

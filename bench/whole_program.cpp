@@ -112,7 +112,7 @@ class XConnection {
         XEvent e;
         XNextEvent(d_, &e);
         if (e.type != type) continue;
-        if (type == MapNotify && e.xmap.override_redirect != overrideRedirect) continue;
+        if (type == MapNotify && (e.xmap.override_redirect != 0) != overrideRedirect) continue;
         return e;
       }
       const auto left =
@@ -150,7 +150,7 @@ class XConnection {
                               static_cast<unsigned>(h), AllPlanes, ZPixmap);
     if (image == nullptr) fail("cannot read the screen");
     std::vector<unsigned char> rgb;
-    rgb.reserve(static_cast<std::size_t>(w * h * 3));
+    rgb.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
     for (int row = 0; row < h; ++row) {
       for (int col = 0; col < w; ++col) {
         const unsigned long p = XGetPixel(image, col, row);
@@ -170,6 +170,7 @@ class XConnection {
 void savePpm(const fs::path& path, const std::vector<unsigned char>& rgb, int w, int h) {
   std::ofstream out(path, std::ios::binary);
   out << "P6\n" << w << " " << h << "\n255\n";
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): streams write char
   out.write(reinterpret_cast<const char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
 }
 
@@ -292,7 +293,7 @@ void deal(XConnection& x, const XWindowAttributes& a, const std::string& shots) 
   bool boardChanged = false;
   for (int row = top - a.y; row < a.height && !boardChanged; ++row) {
     const std::size_t at = static_cast<std::size_t>(row * a.width) * 3;
-    boardChanged = std::memcmp(&before[at], &after[at], kBoardWidth * 3) != 0;
+    boardChanged = std::memcmp(&before[at], &after[at], std::size_t{kBoardWidth} * 3) != 0;
   }
   if (!boardChanged) fail("the board did not change: no deal");
   if (!shots.empty()) {
@@ -414,6 +415,7 @@ std::string utcNow() {
 
 }  // namespace
 
+// NOLINTNEXTLINE(bugprone-exception-escape): std::terminate names one that fail() did not foresee
 int main(int argc, char** argv) {
   const Options options = parse(argc, argv);
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());

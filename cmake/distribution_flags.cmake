@@ -25,3 +25,7 @@ string(APPEND CMAKE_CXX_FLAGS " ${distribution_CPPFLAGS} ${distribution_CXXFLAGS
 string(APPEND CMAKE_EXE_LINKER_FLAGS " ${distribution_LDFLAGS}")
 # The optimisation level is the distribution's; a release build adds only NDEBUG.
 set(CMAKE_CXX_FLAGS_RELEASE "-DNDEBUG")
+# The tree's own folder too, wherever it lies: its path would reach the program through the
+# build ID, which hashes the debug information before the program is stripped. The last
+# mapping given is tried first, so a tree inside the source folder takes this one.
+string(APPEND CMAKE_CXX_FLAGS " -ffile-prefix-map=${CMAKE_BINARY_DIR}=.")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The two gates every change passes: clang-format finds nothing to change in any tracked C++
 # file, and clang-tidy (the checks of the root .clang-tidy, warnings as errors) finds nothing
-# in the program's own code. Either failing fails the run; both always run, each timed.
+# in the program's own code and its benchmarks (bench/.clang-tidy leaves one check out there).
+# Either failing fails the run; both always run, each timed.
 #
 #   bash scripts/lint.sh [build-folder]   the compile database of that tree (default: build)
 #   LINT_FOLDERS="game vcl"               clang-tidy over these folders only
@@ -16,7 +17,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 build=$(cd "${1:-build}" && pwd)
-folders=${LINT_FOLDERS:-game vcl ui app tools}
+folders=${LINT_FOLDERS:-game vcl ui app tools bench}
 jobs=${LINT_JOBS:-$(nproc)}
 tidy=clang-tidy-14
 format=clang-format-14

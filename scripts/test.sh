@@ -11,10 +11,12 @@ bash scripts/setup.sh
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZHUKLONY_WERROR=ON
 cmake --build build -j "$jobs"
-# The gates: every tracked C++ file formatted, no clang-tidy finding in the program's code.
+# The gates: every tracked C++ file formatted, no clang-tidy finding in the program's code
+# or its benchmarks.
 bash scripts/lint.sh build
-# The Debian package's program, in a release tree of its own with Debian's flags, built
-# here on every core; the packaging tests make the package from it.
+# The Debian package, from a release tree of its own with Debian's flags, built here on
+# every core: the one package the packaging tests check and the install tests install
+# (CTest's packaging.deb makes it again before them, which finds nothing left to build).
 bash scripts/package.sh build/package
 ctest --test-dir build --output-on-failure -j "$jobs" -LE 'e2e|bench|soak'
 # The real program under Xvfb, one at a time, so timing on two cores stays calm.

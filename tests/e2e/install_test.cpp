@@ -1,15 +1,23 @@
-// The game as a player gets it: from its Debian package or from `cmake --install` to some
-// other prefix, started as its menu entry says and as a player types its command, from a
-// folder that holds no tank bitmap, all twelve of the player's own, or only one.
+// The game as a player gets it: from the Debian package that ships (scripts/package.sh's),
+// laid out as dpkg lays it out and installed by apt-get into this system, or from
+// `cmake --install` to some other prefix; started as its menu entry says and as a player
+// types its command, from a folder that holds no tank bitmap, all twelve of the player's
+// own, or only one.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <QString>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
+#include <ostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,19 +66,28 @@ fs::path under(const fs::path& root, const std::string& absolute) {
 
 // The installed tree: where its paths are rooted (the package's paths are read below a
 // temporary root) and the prefix the entry's paths must start with.
+class SystemPackage;
+
 struct Installed {
   fs::path root;
   std::string prefix;
+  // apt-get's install into this system, removed again when it goes.
+  std::unique_ptr<SystemPackage> system;
   // The command on the PATH, the program it starts, the installed bitmaps, as files here.
   fs::path command() const { return under(root, prefix + "/games/zhuklony"); }
   fs::path program() const { return under(root, prefix + "/lib/games/zhuklony/zhuklony"); }
   fs::path bitmaps() const { return under(root, prefix + "/share/games/zhuklony"); }
 };
 
+// Installs the game for one test. A way this machine cannot take skips the test and says
+// why; a failure to install fails it.
 struct InstallWay {
   const char* name;
-  Installed (*install)(const fs::path& scratch);
+  void (*install)(const fs::path& scratch, Installed& installed);
 };
+void PrintTo(const InstallWay& way, std::ostream* out) {
+  *out << way.name;
+}
 
 // The sizes of the icon the window gives the window manager.
 std::string windowIconSizes(const Program& program) {
@@ -83,26 +100,119 @@ std::string windowIconSizes(const Program& program) {
   return sizes;
 }
 
-Installed fromPackage(const fs::path& scratch) {
+// The package that ships: CTest makes it first (packaging.deb); a test binary run by hand
+// finds it only where scripts/package.sh left it.
+void requirePackage() {
+  ASSERT_TRUE(fs::is_regular_file(ZHUKLONY_DEB))
+      << "no package at " ZHUKLONY_DEB ": make it with bash scripts/package.sh "
+      << fs::path(ZHUKLONY_DEB).parent_path() << " (CTest does so before these tests)";
+}
+
+// The package's files, as dpkg lays them out, below a root of the test's own.
+void fromPackage(const fs::path& scratch, Installed& installed) {
+  requirePackage();
+  if (::testing::Test::HasFatalFailure()) return;
   const ToolResult unpacked =
       runTool({"dpkg", "-x", ZHUKLONY_DEB, (scratch / "root").string()}, 60s);
   EXPECT_TRUE(unpacked.ok()) << unpacked.err;
-  return {scratch / "root", "/usr"};
+  installed.root = scratch / "root";
+  installed.prefix = "/usr";
 }
 
-Installed withCmakeInstall(const fs::path& scratch) {
+// The package installed into this system by apt-get, as a player installs it, and taken
+// away by apt-get remove when the test ends. This changes a machine others may share, so it
+// happens only as root, one run at a time on the machine (a lock every checkout's test
+// takes), when no package of that name is installed (a player's is neither replaced nor
+// removed), and when apt would install the game's package and nothing else.
+class SystemPackage {
+ public:
+  static constexpr const char* kLock = "/run/lock/zhuklony-install-test";
+
+  // Empty when the machine allows it; otherwise why not.
+  std::string whyNot() {
+    lock_ = ::open(kLock, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lock_ < 0) return std::string("cannot open ") + kLock;
+    if (!waitUntil([&] { return ::flock(lock_, LOCK_EX | LOCK_NB) == 0; }, 90s, 200ms)) {
+      return std::string("another run held ") + kLock + " for 90 s";
+    }
+    const std::string status = state();
+    if (!status.empty()) {
+      return "a package named zhuklony is installed (" + status +
+             "): the test neither replaces nor removes it";
+    }
+    const ToolResult plan = runTool({"apt-get", "install", "--simulate", ZHUKLONY_DEB}, 120s);
+    if (!plan.ok()) return "apt-get install --simulate failed:\n" + plan.out + plan.err;
+    std::istringstream lines(plan.out);
+    std::string others;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.starts_with("Inst ") && !line.starts_with("Inst zhuklony ")) others += line + "\n";
+    }
+    if (!others.empty()) return "apt-get would install more than the game:\n" + others;
+    return "";
+  }
+
+  void install() {
+    installing_ = true;
+    const ToolResult done =
+        runTool({"apt-get", "install", "--yes", "-o", "DPkg::Lock::Timeout=60", ZHUKLONY_DEB}, 180s,
+                {"DEBIAN_FRONTEND=noninteractive"});
+    ASSERT_TRUE(done.ok()) << done.out << done.err;
+    ASSERT_EQ(state(), "ii") << "apt-get did not install the package";
+    std::istringstream listed(runTool({"dpkg", "-L", "zhuklony"}).out);
+    for (std::string path; std::getline(listed, path);) {
+      if (!fs::is_directory(path)) files_.push_back(path);
+    }
+    ASSERT_FALSE(files_.empty()) << "dpkg lists no file of the package";
+  }
+
+  // apt-get remove takes every file of the game away again, as the README tells a player.
+  ~SystemPackage() {
+    if (installing_) {
+      const ToolResult removed =
+          runTool({"apt-get", "remove", "--yes", "-o", "DPkg::Lock::Timeout=60", "zhuklony"}, 180s,
+                  {"DEBIAN_FRONTEND=noninteractive"});
+      EXPECT_TRUE(removed.ok()) << removed.out << removed.err;
+      EXPECT_EQ(state(), "") << "apt-get remove left the package behind";
+      for (const std::string& path : files_) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path)))
+            << path << " is left after apt-get remove";
+      }
+    }
+    if (lock_ >= 0) ::close(lock_);
+  }
+
+ private:
+  // dpkg's state of the package in short ("ii": installed); empty when dpkg knows none.
+  static std::string state() {
+    const ToolResult query = runTool({"dpkg-query", "-W", "-f=${db:Status-Abbrev}", "zhuklony"});
+    std::string status = query.ok() ? query.out.substr(0, query.out.find(' ')) : "";
+    return status.starts_with("un") ? "" : status;
+  }
+
+  int lock_ = -1;
+  bool installing_ = false;
+  std::vector<std::string> files_;  // what dpkg installed, folders aside
+};
+
+void withApt(const fs::path& /*scratch*/, Installed& installed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "apt-get installs into the system only as root";
+  requirePackage();
+  if (::testing::Test::HasFatalFailure()) return;
+  installed.system = std::make_unique<SystemPackage>();
+  const std::string whyNot = installed.system->whyNot();
+  if (!whyNot.empty()) GTEST_SKIP() << whyNot;
+  installed.system->install();
+  installed.root = "/";
+  installed.prefix = "/usr";
+}
+
+void withCmakeInstall(const fs::path& scratch, Installed& installed) {
   const std::string prefix = (scratch / "prefix").string();
-  const ToolResult installed =
+  const ToolResult done =
       runTool({CMAKE_COMMAND, "--install", BUILD_DIR, "--prefix", prefix}, 120s);
-  EXPECT_TRUE(installed.ok()) << installed.out << installed.err;
-  return {"/", prefix};
-}
-
-// A folder for the game to start in, as a player has it: empty, or holding the bitmaps given.
-fs::path playerFolder(const fs::path& scratch, const std::string& name) {
-  const fs::path folder = scratch / name;
-  fs::create_directories(folder);
-  return folder;
+  EXPECT_TRUE(done.ok()) << done.out << done.err;
+  installed.root = "/";
+  installed.prefix = prefix;
 }
 
 void copyBitmap(const fs::path& from, const fs::path& folder) {
@@ -152,13 +262,29 @@ int waitForBoardWithTank1(const Program& program, const game::MatchState& match,
   return differing;
 }
 
-class InstalledGame : public ::testing::TestWithParam<InstallWay> {};
+// Each test installs the game its way, from a scratch folder of its own, where the folders
+// the player starts it in lie too.
+class InstalledGame : public ::testing::TestWithParam<InstallWay> {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(scratch_.path.empty());
+    GetParam().install(scratch_.path, installed_);
+  }
+  void TearDown() override { installed_.system.reset(); }
+
+  // A folder for the game to start in, as a player has it: empty, or holding the bitmaps given.
+  fs::path playerFolder(const std::string& name) const {
+    const fs::path folder = scratch_.path / name;
+    fs::create_directories(folder);
+    return folder;
+  }
+
+  const Scratch scratch_;
+  Installed installed_;
+};
 
 TEST_P(InstalledGame, StartsFromItsMenuEntryAndDealsAGame) {
-  const Scratch scratch;
-  ASSERT_FALSE(scratch.path.empty());
-  const Installed installed = GetParam().install(scratch.path);
-  const fs::path share = under(installed.root, installed.prefix + "/share");
+  const fs::path share = under(installed_.root, installed_.prefix + "/share");
 
   // Everything the desktop needs, under the one application id.
   const fs::path entryFile = share / "applications" / (kAppId + ".desktop");
@@ -172,7 +298,7 @@ TEST_P(InstalledGame, StartsFromItsMenuEntryAndDealsAGame) {
   EXPECT_TRUE(fs::is_regular_file(share / "metainfo" / (kAppId + ".metainfo.xml")));
   EXPECT_TRUE(fs::is_regular_file(share / "man/man6/zhuklony.6.gz"));
   int bitmaps = 0;
-  for (const auto& file : fs::directory_iterator(installed.bitmaps())) {
+  for (const auto& file : fs::directory_iterator(installed_.bitmaps())) {
     bitmaps += file.path().extension() == ".bmp" ? 1 : 0;
   }
   EXPECT_EQ(bitmaps, 12);
@@ -182,17 +308,17 @@ TEST_P(InstalledGame, StartsFromItsMenuEntryAndDealsAGame) {
   const auto entry = readDesktopEntry(entryFile);
   EXPECT_EQ(entry.at("Icon"), kAppId);
   const std::string exec = entry.at("Exec");
-  ASSERT_EQ(exec, installed.prefix + "/games/zhuklony");
+  ASSERT_EQ(exec, installed_.prefix + "/games/zhuklony");
   EXPECT_EQ(entry.count("Path"), 0u);
 
   // A desktop starts it in the home folder, which holds no tank bitmap, with the installed
   // icons in its theme.
   const Program program(
-      Program::Options{.command = {under(installed.root, exec).string()},
-                       .workingDirectory = playerFolder(scratch.path, "home"),
+      Program::Options{.command = {under(installed_.root, exec).string()},
+                       .workingDirectory = playerFolder("home"),
                        .extraEnvironment = {"XDG_DATA_DIRS=" + share.string() + ":/usr/share"}});
   ASSERT_TRUE(program.started()) << program.why();
-  expectTheProgramItself(program, installed);
+  expectTheProgramItself(program, installed_);
   // The window carries the program's own icon; the desktop's larger views find the theme's
   // through the entry, whose StartupWMClass names the window's class.
   EXPECT_EQ(windowIconSizes(program), "32 x 32;");
@@ -216,14 +342,11 @@ TEST_P(InstalledGame, StartsFromItsMenuEntryAndDealsAGame) {
 // Typed in a folder without tank bitmaps, the command starts the game among the installed
 // ones: the first deal is drawn, and no error box comes up.
 TEST_P(InstalledGame, TypedInAnEmptyFolderDealsAGame) {
-  const Scratch scratch;
-  ASSERT_FALSE(scratch.path.empty());
-  const Installed installed = GetParam().install(scratch.path);
-  const fs::path folder = playerFolder(scratch.path, "empty");
+  const fs::path folder = playerFolder("empty");
 
-  const Program program(typed(installed, folder));
+  const Program program(typed(installed_, folder));
   ASSERT_TRUE(program.started()) << program.why();
-  expectTheProgramItself(program, installed);
+  expectTheProgramItself(program, installed_);
   Replay replay;
   ASSERT_TRUE(program.choose(PopupItem::NewGame));
   game::NewGame(replay.match);
@@ -239,11 +362,8 @@ TEST_P(InstalledGame, TypedInAnEmptyFolderDealsAGame) {
 // A folder with a whole set of the player's own bitmaps: the game plays with them, so the
 // player's picture of tank 1 (the installed one's negative) is what the board shows.
 TEST_P(InstalledGame, TypedAmongThePlayersOwnBitmapsShowsThem) {
-  const Scratch scratch;
-  ASSERT_FALSE(scratch.path.empty());
-  const Installed installed = GetParam().install(scratch.path);
-  const fs::path folder = playerFolder(scratch.path, "own");
-  for (const auto& file : fs::directory_iterator(installed.bitmaps())) {
+  const fs::path folder = playerFolder("own");
+  for (const auto& file : fs::directory_iterator(installed_.bitmaps())) {
     copyBitmap(file.path(), folder);
   }
   QImage own = tankBitmap(1, false);
@@ -253,7 +373,7 @@ TEST_P(InstalledGame, TypedAmongThePlayersOwnBitmapsShowsThem) {
   fs::remove(ownFile);
   ASSERT_TRUE(own.save(QString::fromStdString(ownFile.string()), "BMP"));
 
-  const Program program(typed(installed, folder));
+  const Program program(typed(installed_, folder));
   ASSERT_TRUE(program.started()) << program.why();
   Replay replay;
   ASSERT_TRUE(program.choose(PopupItem::NewGame));
@@ -270,21 +390,19 @@ TEST_P(InstalledGame, TypedAmongThePlayersOwnBitmapsShowsThem) {
 // A folder with only one of the bitmaps is still the player's: the game starts there and
 // names a missing one, as it does wherever bitmaps are missing.
 TEST_P(InstalledGame, TypedBesideOneBitmapReportsAMissingOne) {
-  const Scratch scratch;
-  ASSERT_FALSE(scratch.path.empty());
-  const Installed installed = GetParam().install(scratch.path);
-  const fs::path folder = playerFolder(scratch.path, "one");
+  const fs::path folder = playerFolder("one");
   const std::string present = game::tankFileName(4, true);
-  copyBitmap(installed.bitmaps() / fs::path(std::u8string(present.begin(), present.end())), folder);
+  copyBitmap(installed_.bitmaps() / fs::path(std::u8string(present.begin(), present.end())),
+             folder);
   std::set<std::string> missing;
-  for (const auto& file : fs::directory_iterator(installed.bitmaps())) {
+  for (const auto& file : fs::directory_iterator(installed_.bitmaps())) {
     const std::u8string name = file.path().filename().u8string();
     missing.insert("Cannot open file " + std::string(name.begin(), name.end()));
   }
   missing.erase("Cannot open file " + present);
   ASSERT_EQ(missing.size(), 11u);
 
-  const Program program(typed(installed, folder));
+  const Program program(typed(installed_, folder));
   ASSERT_TRUE(program.started()) << program.why();
   ASSERT_TRUE(program.choose(PopupItem::NewGame));
   const std::optional<std::string> box = program.waitForMessageBox(kPatience);
@@ -300,11 +418,8 @@ TEST_P(InstalledGame, TypedBesideOneBitmapReportsAMissingOne) {
 // types: the same output, the same exit status, with and without a display. The command is
 // run by its path and typed in a shell in a folder of the player's.
 TEST_P(InstalledGame, CommandAnswersAsTheProgram) {
-  const Scratch scratch;
-  ASSERT_FALSE(scratch.path.empty());
-  const Installed installed = GetParam().install(scratch.path);
-  const fs::path folder = playerFolder(scratch.path, "empty");
-  const std::string path = "PATH=" + installed.command().parent_path().string() + ":/usr/bin:/bin";
+  const fs::path folder = playerFolder("empty");
+  const std::string path = "PATH=" + installed_.command().parent_path().string() + ":/usr/bin:/bin";
   const std::vector<std::string> noDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
                                               "XDG_SESSION_TYPE"};
   struct Case {
@@ -322,8 +437,8 @@ TEST_P(InstalledGame, CommandAnswersAsTheProgram) {
   for (const Case& c : cases) {
     const std::string what = c.arguments.empty() ? "no display" : c.arguments.front();
     std::vector<std::string> itself = {"bash", "-c", "exec -a zhuklony \"$0\" \"$@\"",
-                                       installed.program().string()};
-    std::vector<std::string> byPath = {installed.command().string()};
+                                       installed_.program().string()};
+    std::vector<std::string> byPath = {installed_.command().string()};
     std::vector<std::string> typed = {"sh", "-c", "cd \"$0\" && exec zhuklony \"$@\"",
                                       folder.string()};
     for (auto* argv : {&itself, &byPath, &typed}) {
@@ -351,6 +466,7 @@ TEST_P(InstalledGame, CommandAnswersAsTheProgram) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, InstalledGame,
                          ::testing::Values(InstallWay{"package", fromPackage},
+                                           InstallWay{"apt", withApt},
                                            InstallWay{"prefix", withCmakeInstall}),
                          [](const auto& info) { return std::string(info.param.name); });
 

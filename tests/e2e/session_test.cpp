@@ -25,13 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // What a program did: "Wayland" (the compositor configured its top-level window), "X11"
 // (its window is mapped on the test's X display), "offscreen" (runs on Qt's offscreen
 // platform, with no window anywhere) or "exit N" (ended before any of that).

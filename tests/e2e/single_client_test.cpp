@@ -6,12 +6,11 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "tests/e2e/support/e2e.h"
+#include "tests/support/tank_bitmaps.h"
 
 namespace e2e {
 namespace {
@@ -20,25 +19,13 @@ namespace fs = std::filesystem;
 
 constexpr int kStarts = 100;
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST(SingleClientXServer, TheGameOpensItsWindowAHundredStartsInARow) {
   const fs::path runtime = getenv("XDG_RUNTIME_DIR");
   const XServer server(XServer::Options{.resets = true, .screen = "1024x768x24"});
   ASSERT_EQ(server.problem(), "");
   const fs::path folder = runtime / "single-client-cwd";
   fs::create_directories(folder);
-  for (const auto& bitmap : fs::directory_iterator(ASSETS_DIR)) {
-    if (bitmap.path().extension() == ".bmp") {
-      fs::copy_file(bitmap.path(), folder / bitmap.path().filename(),
-                    fs::copy_options::overwrite_existing);
-    }
-  }
+  support::copyTankBitmaps(folder);
   const fs::path log = runtime / "single-client.log";
 
   int failures = 0;

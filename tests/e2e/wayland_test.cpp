@@ -6,11 +6,10 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "game/new_game.h"
 #include "tests/e2e/support/e2e.h"
+#include "tests/support/tank_bitmaps.h"
 
 namespace e2e {
 namespace {
@@ -19,13 +18,6 @@ namespace fs = std::filesystem;
 
 constexpr int kOutputWidth = 900;
 constexpr int kOutputHeight = 700;
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 QImage grabScreen() {
   const ToolResult png = runTool(
@@ -98,12 +90,7 @@ TEST(Wayland, DealsAndEndsThroughExit) {
 
   const fs::path folder = runtime / "wayland-cwd";
   fs::create_directories(folder);
-  for (const auto& bitmap : fs::directory_iterator(ASSETS_DIR)) {
-    if (bitmap.path().extension() == ".bmp") {
-      fs::copy_file(bitmap.path(), folder / bitmap.path().filename(),
-                    fs::copy_options::overwrite_existing);
-    }
-  }
+  support::copyTankBitmaps(folder);
   Child program({ZHUKLONY_PROGRAM},
                 Child::Options{.workingDirectory = folder,
                                .extraEnvironment = {"QT_QPA_PLATFORM=wayland",

@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cerrno>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 extern char** environ;
@@ -138,6 +140,13 @@ ToolResult runTool(const std::vector<std::string>& argv, std::chrono::millisecon
   result.exitCode = timedOut ? -1 : exitCodeOf(status);
   if (timedOut) result.err += "\n(killed: " + argv[0] + " did not end in time)";
   return result;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 Child::Child(const std::vector<std::string>& argv, const Options& options) {

@@ -35,6 +35,9 @@ ToolResult runTool(const std::vector<std::string>& argv,
                    std::chrono::milliseconds timeout = std::chrono::seconds(10),
                    const std::vector<std::string>& extraEnvironment = {});
 
+// The whole text of a file (a child's log, a /proc entry); empty when it cannot be read.
+std::string readFile(const std::filesystem::path& path);
+
 // A long-lived child. Its output goes to a file (or nowhere); it is killed and reaped
 // when the object goes, unless it has already ended.
 class Child {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "accessibility.h"
+#include "tests/support/tank_bitmaps.h"
 #include "x_session.h"
 
 namespace e2e {
@@ -28,18 +28,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kTankBitmaps[12] = {"жуклонз1.bmp",   "жуклонз2.bmp",   "жуклонз3.bmp",
-                                      "жуклонК1.bmp",   "жуклонК2.bmp",   "жуклонК3.bmp",
-                                      "жуклонз1вд.bmp", "жуклонз2вд.bmp", "жуклонз3вд.bmp",
-                                      "жуклонК1вд.bmp", "жуклонК2вд.bmp", "жуклонК3вд.bmp"};
-
 // A text the program never shows, put on the clipboard before each copy so that a copy
 // that did not happen can't pass for one.
 constexpr const char* kSentinel = "e2e: nothing copied yet";
-
-fs::path u8path(const std::string& name) {
-  return fs::path(std::u8string(name.begin(), name.end()));
-}
 
 std::string valueAfter(const std::string& text, const std::string& key) {
   const std::size_t at = text.find(key);
@@ -106,8 +97,7 @@ std::string displayState() {
     for (const auto& proc : fs::directory_iterator("/proc", e)) {
       for (const auto& fd : fs::directory_iterator(proc.path() / "fd", e)) {
         if (fs::read_symlink(fd.path(), e).string() == inode) {
-          std::ifstream cmd(proc.path() / "cmdline");
-          std::string args((std::istreambuf_iterator<char>(cmd)), {});
+          std::string args = readFile(proc.path() / "cmdline");
           std::ranges::replace(args, '\0', ' ');
           out += "  held by " + proc.path().filename().string() + ": " + args + "\n";
         }
@@ -117,8 +107,7 @@ std::string displayState() {
   out += "xdpyinfo now: " + std::to_string(runTool({"xdpyinfo"}, 5s).exitCode) + "\n";
   out += "file socket: " + std::string(fs::exists(name) ? "present" : "absent") + "\n";
   if (const char* runtime = getenv("XDG_RUNTIME_DIR")) {
-    std::ifstream log(fs::path(runtime) / "xvfb.log");
-    out += "xvfb.log:\n" + std::string((std::istreambuf_iterator<char>(log)), {});
+    out += "xvfb.log:\n" + readFile(fs::path(runtime) / "xvfb.log");
   }
   return out;
 }
@@ -142,9 +131,9 @@ Program::Program(const Options& options) {
   if (options.workingDirectory.empty()) {
     folder_ = scratch_ / "cwd";
     fs::create_directory(folder_);
-    for (const char* name : kTankBitmaps) {
-      if (std::ranges::find(options.missingBitmaps, name) != options.missingBitmaps.end()) continue;
-      fs::copy_file(u8path(std::string(ASSETS_DIR) + "/" + name), folder_ / u8path(name));
+    support::copyTankBitmaps(folder_);
+    for (const std::string& name : options.missingBitmaps) {
+      fs::remove(folder_ / support::u8path(name));
     }
   } else {
     folder_ = options.workingDirectory;
@@ -198,10 +187,7 @@ Program::~Program() {
 }
 
 std::string Program::log() const {
-  std::ifstream in(scratch_ / "program.log");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return readFile(scratch_ / "program.log");
 }
 
 std::vector<WindowInfo> mappedWindows(pid_t pid, const std::string& display) {

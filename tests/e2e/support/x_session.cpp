@@ -18,13 +18,6 @@ std::string& problemText() {
   return text;
 }
 
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // Whether the process has the listening Unix socket of that name open.
 bool holdsSocket(pid_t pid, const std::string& name) {
   std::ifstream table("/proc/net/unix");
