@@ -1,30 +1,44 @@
 #include "app/command_line.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QStringList>
 #include <QTranslator>
-#include <algorithm>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <vector>
-
-#include "vcl/vcl.h"
 
 namespace command_line {
 namespace {
 
-// The first argument of the program's own run.
-constexpr char kOwnRun[] = "--zhuklony-own-run";
-// How the own run ends when the command line holds nothing to answer.
-constexpr int kNothingToAnswer = 3;
+// Qt's own options, which Qt takes out of the arguments when it starts: those that Qt 6.4's
+// documentation of QGuiApplication (with its two for X11) and of QApplication lists as
+// supported command-line options. Declared so that the parser does not call them unknown;
+// shown only by --help-all.
+struct QtOption {
+  const char* name;
+  const char* valueName;  // nullptr: a switch
+  const char* description;
+};
+constexpr QtOption kQtOptions[] = {
+    {"platform", "платформа[:параметры]", "Платформа Qt (xcb, wayland, offscreen, ...)."},
+    {"platformpluginpath", "путь", "Где искать модули платформ Qt."},
+    {"platformtheme", "тема", "Тема платформы Qt."},
+    {"plugin", "модуль", "Загрузить ещё один модуль Qt."},
+    {"qmljsdebugger", "порт", "Включить отладчик QML/JS."},
+    {"qwindowgeometry", "геометрия", "Размер и место первого окна, как в X11."},
+    {"qwindowicon", "значок", "Значок окон."},
+    {"qwindowtitle", "заголовок", "Заголовок первого окна."},
+    {"reverse", nullptr, "Расположить всё справа налево."},
+    {"session", "сеанс", "Восстановить сеанс."},
+    {"display", "хост:экран", "Дисплей X11 вместо переменной DISPLAY."},
+    {"geometry", "геометрия", "То же, что --qwindowgeometry (X11)."},
+    {"style", "стиль", "Стиль окон (Windows, Fusion, ...)."},
+    {"stylesheet", "файл", "Таблица стилей Qt."},
+    {"widgetcount", nullptr, "Сообщить в конце, сколько элементов окна осталось."},
+};
 
-// Qt's command-line texts in Russian, without depending on a translation file being
-// installed or on the user's locale.
+// The parser's own texts in Russian, without depending on a translation file being installed
+// or on the user's locale.
 class RussianParserTexts : public QTranslator {
  public:
   bool isEmpty() const override { return false; }
@@ -40,10 +54,6 @@ class RussianParserTexts : public QTranslator {
         {"[options]", "[параметры]"},
         {"Options:", "Параметры:"},
         {"Arguments:", "Аргументы:"},
-        {"Displays help on commandline options.", "Показать эту справку и выйти."},
-        {"Displays help including Qt specific options.",
-         "Показать справку вместе с параметрами Qt и выйти."},
-        {"Displays version information.", "Показать версию и выйти."},
         {"Unknown option '%1'.", "Неизвестный параметр «%1»."},
         {"Unknown options: %1.", "Неизвестные параметры: %1."},
         {"Missing value after '%1'.", "Нет значения после «%1»."},
@@ -56,81 +66,79 @@ class RussianParserTexts : public QTranslator {
   }
 };
 
-// Prints the help or the version and ends the program when they are asked for; otherwise
-// says why the arguments are wrong, or nothing when they are right.
-std::optional<QString> read(const QStringList& arguments) {
-  RussianParserTexts texts;
-  QCoreApplication::installTranslator(&texts);
+struct Parser {
+  explicit Parser(bool showQtsOptions) {
+    parser.setApplicationDescription(QString::fromUtf8(
+        "ЖУКЛОНЫ!!! — два отряда по три танка на доске 15 × 15: два игрока за одной мышью,\n"
+        "игрок против компьютера или компьютер против себя. Меню игры открывается\n"
+        "правой кнопкой мыши в окне."));
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOption(help);
+    parser.addOption(helpAll);
+    parser.addOption(version);
+    for (const QtOption& qt : kQtOptions) {
+      QCommandLineOption option(QString::fromLatin1(qt.name), QString::fromUtf8(qt.description));
+      if (qt.valueName != nullptr) option.setValueName(QString::fromUtf8(qt.valueName));
+      if (!showQtsOptions) option.setFlags(QCommandLineOption::HiddenFromHelp);
+      parser.addOption(option);
+    }
+  }
+
+  // Parsed, with nothing left over.
+  bool parse(const QStringList& arguments) {
+    return parser.parse(arguments) && parser.positionalArguments().isEmpty();
+  }
+
+  bool asksForAnAnswer() const {
+    return parser.isSet(help) || parser.isSet(helpAll) || parser.isSet(version);
+  }
 
   QCommandLineParser parser;
-  parser.setApplicationDescription(QString::fromUtf8(
-      "ЖУКЛОНЫ!!! — два отряда по три танка на доске 15 × 15: два игрока за одной мышью,\n"
-      "игрок против компьютера или компьютер против себя. Меню игры открывается\n"
-      "правой кнопкой мыши в окне."));
-  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-  parser.addHelpOption();
-  parser.addVersionOption();
+  const QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                                QString::fromUtf8("Показать эту справку и выйти.")};
+  const QCommandLineOption helpAll{QStringLiteral("help-all"),
+                                   QString::fromUtf8("Показать справку вместе с параметрами Qt и выйти.")};
+  const QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
+                                   QString::fromUtf8("Показать версию и выйти.")};
+};
 
-  std::optional<QString> wrong;
-  if (!parser.parse(arguments)) {
-    wrong = parser.errorText();
-  } else if (!parser.positionalArguments().isEmpty()) {
-    wrong =
-        QString::fromUtf8("лишний аргумент «%1»").arg(parser.positionalArguments().constFirst());
-  } else {
-    parser.process(arguments);
-  }
-  QCoreApplication::removeTranslator(&texts);
-  return wrong;
+void print(std::FILE* stream, const QString& text) {
+  std::fputs(text.toUtf8().constData(), stream);
 }
 
-int wrongArgument(const QString& why) {
-  std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
-               why.toUtf8().constData());
-  return 2;
+// With Qt's core, which needs no display, for the parser's texts in Russian.
+int answerWith(int argc, char** argv, const QStringList& arguments) {
+  const QCoreApplication core(argc, argv);
+  RussianParserTexts texts;
+  QCoreApplication::installTranslator(&texts);
+  const QString name = QCoreApplication::applicationName();
+
+  Parser plain(false);
+  if (!plain.parse(arguments)) {
+    const QString why = !plain.parser.errorText().isEmpty()
+                            ? plain.parser.errorText()
+                            : QString::fromUtf8("лишний аргумент «%1»")
+                                  .arg(plain.parser.positionalArguments().constFirst());
+    print(stderr, name + QStringLiteral(": ") + why + QLatin1Char('\n'));
+    return 2;
+  }
+  if (plain.parser.isSet(plain.version)) {
+    print(stdout, name + QLatin1Char(' ') + QCoreApplication::applicationVersion() +
+                      QLatin1Char('\n'));
+    return 0;
+  }
+  print(stdout, Parser(plain.parser.isSet(plain.helpAll)).parser.helpText());
+  return 0;
 }
 
 }  // namespace
 
-std::optional<int> answerIfOwnRun(int& argc, char** argv) {
-  if (argc < 2 || std::strcmp(argv[1], kOwnRun) != 0) return std::nullopt;
-  std::copy(argv + 2, argv + argc + 1, argv + 1);
-  --argc;
-  // What Qt says of the platforms it tries here is not the user's concern; where it cannot
-  // start even here, there is nothing to answer.
-  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString&) {
-    if (type == QtFatalMsg) std::_Exit(kNothingToAnswer);
-  });
-  const vcl::TApplication qt(argc, argv);
-  const std::optional<QString> wrong = read(QCoreApplication::arguments());
-  return wrong ? wrongArgument(*wrong) : kNothingToAnswer;
-}
-
-std::optional<int> handle(int argc, char** argv) {
-  if (!read(QCoreApplication::arguments())) return std::nullopt;
-  return answerInOwnRun(argc, argv);
-}
-
-std::optional<int> answerInOwnRun(int argc, char** argv) {
-  if (argc < 2) return std::nullopt;
-  // Qt's X11 platform takes options of its own (-display, -visual, ...) that other platforms
-  // leave, and where it cannot connect, the offscreen platform starts without a display.
-  std::vector<const char*> words = {argv[0], kOwnRun, "-platform", "xcb;offscreen"};
-  words.insert(words.end(), argv + 1, argv + argc);
-  words.push_back(nullptr);
-  // An ignored SIGCHLD, inherited, would leave no exit code to wait for.
-  std::signal(SIGCHLD, SIG_DFL);
-  const pid_t child = fork();
-  if (child == 0) {
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): execv writes none of them
-    execv("/proc/self/exe", const_cast<char* const*>(words.data()));
-    std::_Exit(kNothingToAnswer);
-  }
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return std::nullopt;
-  const int exitCode = WEXITSTATUS(status);
-  if (exitCode != 0 && exitCode != 2) return std::nullopt;
-  return exitCode;
+std::optional<int> answer(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+  Parser parser(false);
+  if (parser.parse(arguments) && !parser.asksForAnAnswer()) return std::nullopt;
+  return answerWith(argc, argv, arguments);
 }
 
 }  // namespace command_line

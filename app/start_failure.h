@@ -1,15 +1,15 @@
-// Qt's start, watched. Qt alone chooses the platform and the display; when it can open none
-// it ends the program with a fatal error, which the watch turns into one line naming what Qt
-// tried, from what Qt said, and exit code 1, once the command line has had its answer.
-// Anything else Qt says while it starts reaches standard error as Qt writes it.
+// Qt's start, watched. Qt alone chooses the platform and the display, and its messages reach
+// its own handler as it makes them. When it can open no platform it ends the program with a
+// fatal error: in its place comes one line naming what Qt tried, from what Qt said, and the
+// exit code 1. Any other fatal error ends the program as Qt ends it.
 #pragma once
 
 namespace start_failure {
 
-// Before the application object: Qt's messages are kept until it has started.
-void watch(int& argc, char** argv);
+// Before the application object.
+void watch();
 
-// After it: what Qt said goes on to Qt's own handler.
+// After it: nothing is watched any more.
 void qtStarted();
 
 }  // namespace start_failure

@@ -48,15 +48,20 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
 }
 
 void TApplication::Start(int& argc, char** argv) {
-  if (QApplication::instance() == nullptr) {
-    ownedQtApp_ = std::make_unique<QApplication>(argc, argv);
-  }
-  // The classic look; where the style is missing Qt keeps its own.
-  if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) {
-    auto* style = new ClassicStyle(classic);
-    // The application owns its style; setStyle would make it so, here the checker sees it.
+  // The classic look, unless the user chose a style (-style, QT_STYLE_OVERRIDE): set before
+  // Qt starts, it is what Qt keeps when nobody chose, and what Qt replaces when somebody did.
+  // Where the style is missing Qt keeps its own.
+  QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"));
+  auto* style = classic != nullptr ? new ClassicStyle(classic) : nullptr;
+  const bool qtStarts = QApplication::instance() == nullptr;
+  if (qtStarts && style != nullptr) QApplication::setStyle(style);
+  if (qtStarts) ownedQtApp_ = std::make_unique<QApplication>(argc, argv);
+  if (!qtStarts && style != nullptr) QApplication::setStyle(style);
+  if (style != nullptr && QApplication::style() != style) {
+    delete style;
+  } else if (style != nullptr) {
+    // The application owns its style; setStyle makes it so only once the application exists.
     style->setParent(QCoreApplication::instance());
-    QApplication::setStyle(style);
   }
   Application = this;
 }

@@ -1,5 +1,6 @@
 // The command line and the start without a display: the real program's answers, its
-// exit codes, and that it never ends through Qt's abort.
+// exit codes, and that it never ends through Qt's abort. The command line is answered
+// before Qt starts, so the answers are the same with a display and without one.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -22,10 +23,6 @@ ToolResult run(const std::vector<std::string>& arguments, std::vector<std::strin
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   environment.push_back("QT_QPA_PLATFORM=xcb");
   return runTool(argv, 10s, environment);
-}
-
-bool oneLine(const std::string& text) {
-  return !text.empty() && text.find('\n') == text.size() - 1;
 }
 
 struct Answer {
@@ -59,7 +56,6 @@ const Answer kAnswers[] = {
      {kVersionLine},
      {},
      ""},
-    // Without a display Qt gives up before it has taken all of its options out.
     {"QtOptionsThenVersion",
      {"-style", "Fusion", "-reverse", "--version"},
      0,
@@ -72,7 +68,7 @@ const Answer kAnswers[] = {
      {},
      {"zhuklony"},
      "zhuklony: Неизвестный параметр «bogus».\n"},
-    // On a platform that started, another platform's options stay in the arguments: Qt's.
+    // Qt's documented options are Qt's, whichever platform they are for.
     {"OtherPlatformsOptionsThenVersion",
      {"-platform", "offscreen", "-display", ":0", "-geometry", "320x200", "--version"},
      0,
@@ -97,6 +93,12 @@ const Answer kAnswers[] = {
      {},
      {"zhuklony"},
      "zhuklony: Неизвестный параметр «bogus».\n"},
+    {"QtOptionWithoutItsValue",
+     {"--version", "-platform"},
+     2,
+     {},
+     {"zhuklony"},
+     "zhuklony: Нет значения после «-platform».\n"},
     {"StrayArgument",
      {"board.txt"},
      2,
@@ -156,8 +158,12 @@ TEST(NoDisplay, OneLineNamingTheDisplayAndExitCodeOne) {
     std::vector<std::string> argv = {ZHUKLONY_PROGRAM};
     const ToolResult result = runTool(argv, 10s, environment);
     EXPECT_EQ(result.exitCode, 1) << missing.name << ": " << result.err;
-    EXPECT_EQ(result.err, missing.line) << missing.name;
-    EXPECT_TRUE(oneLine(result.err)) << missing.name;
+    // What Qt remarked comes first, as Qt wrote it; the game's line takes the place of Qt's
+    // fatal text.
+    EXPECT_TRUE(result.err.ends_with(missing.line)) << missing.name << ": " << result.err;
+    EXPECT_NE(result.err.find("qt.qpa.plugin: Could not load"), std::string::npos)
+        << missing.name << ": " << result.err;
+    EXPECT_EQ(result.err.find("failed to start"), std::string::npos) << missing.name;
     EXPECT_EQ(result.out, "") << missing.name;
   }
 }

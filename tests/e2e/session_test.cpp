@@ -1,11 +1,17 @@
 // Where the window opens is Qt's decision alone. In each session of the table the emptiest
 // Qt window runs first, then the game, in the same environment, with a headless weston and
 // the test's Xvfb: where the empty window opens (on Wayland, on X11, on Qt's offscreen
-// platform) the game's window opens there too; where Qt aborts for want of a display, the
-// game says in one line what Qt tried and ends with exit code 1, leaving no core; where Qt
-// ends its start for another reason, the game ends as the empty window does, in Qt's words.
+// platform) the game's window opens there too; where the empty window waits for a display
+// that never answers, the game waits too, having said what Qt said so far; where Qt aborts
+// for want of a display, the game says what Qt said, then in one line what Qt tried, and
+// ends with exit code 1, leaving no core; where Qt ends its start for another reason, the
+// game ends as the empty window does, in Qt's words. The game's own command line is
+// answered before any of that, whatever the session.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -27,13 +33,59 @@ namespace fs = std::filesystem;
 
 // What a program did: "Wayland" (the compositor configured its top-level window), "X11"
 // (its window is mapped on the test's X display), "offscreen" (runs on Qt's offscreen
-// platform, with no window anywhere) or "exit N" (ended before any of that).
+// platform, with no window anywhere), "waiting" (still runs, having said what the row waits
+// for on standard error) or "exit N" (ended before any of that).
 struct Seen {
   std::string where = {};
   std::string out = {};
   std::string err = {};
   bool core = false;
+  int leftRunning = 0;  // processes of the program's binary once it ended or was stopped
 };
+
+// An X server at a TCP display that takes the connection and never answers it.
+class SilentXServer {
+ public:
+  SilentXServer() {
+    for (int n = 150; n < 200 && display_.empty(); ++n) {
+      const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_in address = {};
+      address.sin_family = AF_INET;
+      address.sin_port = htons(static_cast<std::uint16_t>(6000 + n));
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the sockets API
+      if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+          listen(fd, 16) == 0) {
+        fd_ = fd;
+        display_ = "127.0.0.1:" + std::to_string(n);
+      } else {
+        close(fd);
+      }
+    }
+  }
+  ~SilentXServer() {
+    if (fd_ >= 0) close(fd_);
+  }
+  SilentXServer(const SilentXServer&) = delete;
+  SilentXServer& operator=(const SilentXServer&) = delete;
+
+  const std::string& display() const { return display_; }
+
+ private:
+  int fd_ = -1;
+  std::string display_;
+};
+
+// Processes running `binary` now; a zombie has no binary left to show.
+int runningProcessesOf(const fs::path& binary) {
+  int count = 0;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc", error)) {
+    std::error_code noLink;
+    if (fs::read_symlink(entry.path() / "exe", noLink) == binary) ++count;
+  }
+  return count;
+}
 
 // WAYLAND_DEBUG=client logs each request and event: the window is up once the compositor
 // has configured the top-level window the program asked for.
@@ -50,8 +102,9 @@ bool loads(pid_t pid, const std::string& library) {
   return readFile("/proc/" + std::to_string(pid) + "/maps").find(library) != std::string::npos;
 }
 
-Seen observe(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-             const std::string& xDisplay) {
+Seen observe(const std::vector<std::string>& argv, const fs::path& binary,
+             const std::vector<std::string>& environment, const std::string& xDisplay,
+             const std::string& waitsSaying) {
   std::string pattern = (fs::temp_directory_path() / "zhuklony-session-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) return {.where = "no scratch folder"};
   const fs::path folder = pattern;
@@ -70,7 +123,10 @@ Seen observe(const std::vector<std::string>& argv, const std::vector<std::string
     waitUntil(
         [&] {
           if (!program.running()) return true;
-          if (configuredTopLevel(readFile(folder / "err.log"))) {
+          if (!waitsSaying.empty() &&
+              readFile(folder / "err.log").find(waitsSaying) != std::string::npos) {
+            seen.where = "waiting";
+          } else if (configuredTopLevel(readFile(folder / "err.log"))) {
             seen.where = "Wayland";
           } else if (!mappedWindows(program.pid(), xDisplay).empty()) {
             seen.where = "X11";
@@ -92,6 +148,7 @@ Seen observe(const std::vector<std::string>& argv, const std::vector<std::string
     }
     program.stop();
   }
+  seen.leftRunning = runningProcessesOf(binary);
   seen.out = readFile(folder / "out.log");
   seen.err = readFile(folder / "err.log");
   for (const auto& file : fs::directory_iterator(folder)) {
@@ -105,12 +162,18 @@ Seen observe(const std::vector<std::string>& argv, const std::vector<std::string
 struct Session {
   const char* name;
   // On top of an environment without any display, desktop or platform of the test's own.
-  // {X}: the test's X display; {NoX}: a display nothing serves; {Wayland}: the running
-  // compositor's socket; {Gone}: a socket nothing serves.
+  // {X}: the test's X display; {NoX}: a display nothing serves; {SilentX}: an X server that
+  // never answers; {Wayland}: the running compositor's socket; {Gone}: a socket nothing serves.
   std::vector<std::string> environment;
   std::vector<std::string> arguments;
-  const char* qt;         // what the empty window does: "Wayland", "X11", "offscreen" or "exit 134"
-  std::string line = {};  // the game's one line where Qt aborts for want of a display
+  // What the empty window does: "Wayland", "X11", "offscreen", "exit 134", or "waiting" once
+  // its standard error holds `waitsSaying`.
+  const char* qt;
+  // The game's one line where Qt aborts for want of a display; where the game answers its
+  // command line itself (exit 2), all it says.
+  std::string line = {};
+  const char* game = nullptr;  // what the game does, where it is not what the empty window does
+  std::string waitsSaying = {};
 };
 
 void PrintTo(const Session& session, std::ostream* out) {
@@ -148,7 +211,8 @@ const Session kSessions[] = {
      {"DISPLAY={X}"},
      {"-display", "{NoX}", "-qwindowtitle"},
      "exit 134",
-     "zhuklony: не удалось открыть дисплей X11 «{NoX}»\n"},
+     "zhuklony: Нет значения после «-qwindowtitle».\n",
+     "exit 2"},
     {"no display at all",
      {},
      {},
@@ -205,16 +269,49 @@ const Session kSessions[] = {
      {"QT_LOGGING_RULES=qt.qpa.*=false"},
      {},
      "exit 134"},
+    {"a Wayland session, DISPLAY naming an X server that never answers, --bogus",
+     {"WAYLAND_DISPLAY={Wayland}", "XDG_SESSION_TYPE=wayland", "DISPLAY={SilentX}"},
+     {"--bogus"},
+     "Wayland",
+     "zhuklony: Неизвестный параметр «bogus».\n",
+     "exit 2"},
+    {"QT_QPA_PLATFORM=\"wayland;xcb\", its Wayland socket gone, an X server that never answers",
+     {"QT_QPA_PLATFORM=wayland;xcb", "WAYLAND_DISPLAY={Gone}", "DISPLAY={SilentX}"},
+     {},
+     "waiting",
+     "",
+     nullptr,
+     "Could not load the Qt platform plugin \"wayland\""},
+    {"no display, QT_DEBUG_PLUGINS=1",
+     {"QT_DEBUG_PLUGINS=1"},
+     {},
+     "exit 134",
+     "zhuklony: не удалось открыть дисплей X11: переменная DISPLAY не задана\n"},
+    {"a working display, --zhuklony-own-run",
+     {"DISPLAY={X}"},
+     {"--zhuklony-own-run"},
+     "X11",
+     "zhuklony: Неизвестный параметр «zhuklony-own-run».\n",
+     "exit 2"},
+    {"a Wayland session, QT_FATAL_WARNINGS=1, --bogus",
+     {"WAYLAND_DISPLAY={Wayland}", "XDG_SESSION_TYPE=wayland", "QT_FATAL_WARNINGS=1"},
+     {"--bogus"},
+     "Wayland",
+     "zhuklony: Неизвестный параметр «bogus».\n",
+     "exit 2"},
 };
 
 class Sessions : public ::testing::TestWithParam<Session> {
  protected:
   static void SetUpTestSuite() {
     compositor_ = new Compositor("zhuklony-sessions-" + std::to_string(getpid()));
+    silentX_ = new SilentXServer;
   }
   static void TearDownTestSuite() {
     delete compositor_;
     compositor_ = nullptr;
+    delete silentX_;
+    silentX_ = nullptr;
   }
 
   std::string filledIn(std::string text) const {
@@ -227,19 +324,23 @@ class Sessions : public ::testing::TestWithParam<Session> {
   }
 
   static Compositor* compositor_;
-  const std::pair<std::string, std::string> names_[4] = {
+  static SilentXServer* silentX_;
+  const std::pair<std::string, std::string> names_[5] = {
       {"{X}", getenv("DISPLAY") == nullptr ? "" : getenv("DISPLAY")},
       {"{NoX}", missingX11Display()},
+      {"{SilentX}", silentX_->display()},
       {"{Wayland}", compositor_->socket()},
       {"{Gone}", "zhuklony-gone-" + std::to_string(getpid())},
   };
 };
 
 Compositor* Sessions::compositor_ = nullptr;
+SilentXServer* Sessions::silentX_ = nullptr;
 
 TEST_P(Sessions, TheGameOpensWhereTheEmptyQtWindowDoes) {
   ASSERT_EQ(XSession::problem(), "");
   ASSERT_EQ(compositor_->problem(), "");
+  ASSERT_NE(silentX_->display(), "");
   const Session& session = GetParam();
   const std::string xDisplay = getenv("DISPLAY");
   std::vector<std::string> environment = {
@@ -257,16 +358,29 @@ TEST_P(Sessions, TheGameOpensWhereTheEmptyQtWindowDoes) {
   std::vector<std::string> game = {ZHUKLONY_PROGRAM};
   if (qtsOwnEnd) game.insert(game.begin(), empty.begin(), empty.begin() + 3);
   game.insert(game.end(), arguments.begin(), arguments.end());
-  const Seen qt = observe(empty, environment, xDisplay);
-  const Seen zhuklony = observe(game, environment, xDisplay);
+  const Seen qt = observe(empty, EMPTY_WINDOW, environment, xDisplay, session.waitsSaying);
+  const Seen zhuklony =
+      observe(game, ZHUKLONY_PROGRAM, environment, xDisplay, session.waitsSaying);
   std::cout << "session: " << session.name << " | empty Qt window: " << qt.where
             << " | the game: " << zhuklony.where << "\n";
 
   // The row sets up the session it names: Qt's own behaviour there is the one written down.
   EXPECT_EQ(qt.where, session.qt) << "the empty window said:\n" << qt.err;
-  if (qt.where == "exit 134" && !qtsOwnEnd) {
-    EXPECT_EQ(zhuklony.where, "exit 1") << zhuklony.err;
+  // Whatever the game did, nothing of it is left behind.
+  EXPECT_EQ(zhuklony.leftRunning, 0);
+  if (session.game != nullptr) {
+    EXPECT_EQ(zhuklony.where, session.game) << zhuklony.err;
     EXPECT_EQ(zhuklony.err, filledIn(session.line));
+    EXPECT_EQ(zhuklony.out, "");
+  } else if (qt.where == "exit 134" && !qtsOwnEnd) {
+    // Qt's remarks as Qt wrote them, then the game's line in place of Qt's fatal text.
+    EXPECT_EQ(zhuklony.where, "exit 1") << zhuklony.err;
+    const std::string line = filledIn(session.line);
+    ASSERT_TRUE(zhuklony.err.ends_with(line)) << zhuklony.err;
+    const std::string remarks = zhuklony.err.substr(0, zhuklony.err.size() - line.size());
+    EXPECT_NE(remarks, "");
+    EXPECT_TRUE(qt.err.starts_with(remarks) && qt.err.size() > remarks.size())
+        << "the game said:\n" << zhuklony.err << "the empty window said:\n" << qt.err;
     EXPECT_EQ(zhuklony.out, "");
     EXPECT_FALSE(zhuklony.core);
   } else if (qt.where == "exit 134") {
@@ -281,6 +395,38 @@ TEST_P(Sessions, TheGameOpensWhereTheEmptyQtWindowDoes) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Sessions, ::testing::ValuesIn(kSessions),
                          [](const auto& info) { return "Row" + std::to_string(info.index + 1); });
+
+// The classic look is the game's default; a style the user chooses through Qt replaces it.
+TEST(Style, TheUsersChoiceThroughQtReplacesTheClassicLook) {
+  const auto shot = [](const std::vector<std::string>& arguments,
+                       const std::vector<std::string>& environment) {
+    std::vector<std::string> command = {ZHUKLONY_PROGRAM};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const Program program(Program::Options{.command = command, .extraEnvironment = environment});
+    EXPECT_TRUE(program.started()) << program.why();
+    if (!program.started()) return QImage();
+    const QImage shot = program.windowShot();
+    EXPECT_TRUE(program.chooseGameExit());
+    return shot;
+  };
+  const auto differing = [](const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return -1;
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+      for (int x = 0; x < a.width(); ++x) count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    }
+    return count;
+  };
+  const QImage classic = shot({}, {"QT_STYLE_OVERRIDE"});
+  const QImage fusion = shot({"-style", "Fusion"}, {"QT_STYLE_OVERRIDE"});
+  ASSERT_FALSE(classic.isNull());
+  ASSERT_FALSE(fusion.isNull());
+  EXPECT_GT(differing(classic, fusion), 1000);
+  EXPECT_EQ(differing(shot({}, {"QT_STYLE_OVERRIDE=fusion"}), fusion), 0);
+  EXPECT_EQ(differing(shot({}, {"QT_STYLE_OVERRIDE=windows"}), classic), 0);
+  // The option wins over the environment, as Qt has it.
+  EXPECT_EQ(differing(shot({"-style", "windows"}, {"QT_STYLE_OVERRIDE=fusion"}), classic), 0);
+}
 
 }  // namespace
 }  // namespace e2e
