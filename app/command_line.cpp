@@ -96,8 +96,9 @@ struct Parser {
   QCommandLineParser parser;
   const QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                                 QString::fromUtf8("Показать эту справку и выйти.")};
-  const QCommandLineOption helpAll{QStringLiteral("help-all"),
-                                   QString::fromUtf8("Показать справку вместе с параметрами Qt и выйти.")};
+  const QCommandLineOption helpAll{
+      QStringLiteral("help-all"),
+      QString::fromUtf8("Показать справку вместе с параметрами Qt и выйти.")};
   const QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
                                    QString::fromUtf8("Показать версию и выйти.")};
 };
@@ -123,8 +124,8 @@ int answerWith(int argc, char** argv, const QStringList& arguments) {
     return 2;
   }
   if (plain.parser.isSet(plain.version)) {
-    print(stdout, name + QLatin1Char(' ') + QCoreApplication::applicationVersion() +
-                      QLatin1Char('\n'));
+    print(stdout,
+          name + QLatin1Char(' ') + QCoreApplication::applicationVersion() + QLatin1Char('\n'));
     return 0;
   }
   print(stdout, Parser(plain.parser.isSet(plain.helpAll)).parser.helpText());

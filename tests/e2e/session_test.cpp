@@ -359,8 +359,7 @@ TEST_P(Sessions, TheGameOpensWhereTheEmptyQtWindowDoes) {
   if (qtsOwnEnd) game.insert(game.begin(), empty.begin(), empty.begin() + 3);
   game.insert(game.end(), arguments.begin(), arguments.end());
   const Seen qt = observe(empty, EMPTY_WINDOW, environment, xDisplay, session.waitsSaying);
-  const Seen zhuklony =
-      observe(game, ZHUKLONY_PROGRAM, environment, xDisplay, session.waitsSaying);
+  const Seen zhuklony = observe(game, ZHUKLONY_PROGRAM, environment, xDisplay, session.waitsSaying);
   std::cout << "session: " << session.name << " | empty Qt window: " << qt.where
             << " | the game: " << zhuklony.where << "\n";
 
@@ -380,7 +379,9 @@ TEST_P(Sessions, TheGameOpensWhereTheEmptyQtWindowDoes) {
     const std::string remarks = zhuklony.err.substr(0, zhuklony.err.size() - line.size());
     EXPECT_NE(remarks, "");
     EXPECT_TRUE(qt.err.starts_with(remarks) && qt.err.size() > remarks.size())
-        << "the game said:\n" << zhuklony.err << "the empty window said:\n" << qt.err;
+        << "the game said:\n"
+        << zhuklony.err << "the empty window said:\n"
+        << qt.err;
     EXPECT_EQ(zhuklony.out, "");
     EXPECT_FALSE(zhuklony.core);
   } else if (qt.where == "exit 134") {
