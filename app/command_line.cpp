@@ -66,42 +66,34 @@ class RussianParserTexts : public QTranslator {
   }
 };
 
-struct Parser {
-  explicit Parser(bool showQtsOptions) {
-    parser.setApplicationDescription(QString::fromUtf8(
-        "ЖУКЛОНЫ!!! — два отряда по три танка на доске 15 × 15: два игрока за одной мышью,\n"
-        "игрок против компьютера или компьютер против себя. Меню игры открывается\n"
-        "правой кнопкой мыши в окне."));
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOption(help);
-    parser.addOption(helpAll);
-    parser.addOption(version);
-    for (const QtOption& qt : kQtOptions) {
-      QCommandLineOption option(QString::fromLatin1(qt.name), QString::fromUtf8(qt.description));
-      if (qt.valueName != nullptr) option.setValueName(QString::fromUtf8(qt.valueName));
-      if (!showQtsOptions) option.setFlags(QCommandLineOption::HiddenFromHelp);
-      parser.addOption(option);
-    }
+// The game's options and Qt's; Qt's are shown only by --help-all.
+void declare(QCommandLineParser& parser, bool showQtsOptions) {
+  parser.setApplicationDescription(QString::fromUtf8(
+      "ЖУКЛОНЫ!!! — два отряда по три танка на доске 15 × 15: два игрока за одной мышью,\n"
+      "игрок против компьютера или компьютер против себя. Меню игры открывается\n"
+      "правой кнопкой мыши в окне."));
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  parser.addOptions({
+      {{QStringLiteral("h"), QStringLiteral("help")},
+       QString::fromUtf8("Показать эту справку и выйти.")},
+      {QStringLiteral("help-all"),
+       QString::fromUtf8("Показать справку вместе с параметрами Qt и выйти.")},
+      {{QStringLiteral("v"), QStringLiteral("version")},
+       QString::fromUtf8("Показать версию и выйти.")},
+  });
+  for (const QtOption& qt : kQtOptions) {
+    QCommandLineOption option(QString::fromLatin1(qt.name), QString::fromUtf8(qt.description));
+    if (qt.valueName != nullptr) option.setValueName(QString::fromUtf8(qt.valueName));
+    if (!showQtsOptions) option.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(option);
   }
+}
 
-  // Parsed, with nothing left over.
-  bool parse(const QStringList& arguments) {
-    return parser.parse(arguments) && parser.positionalArguments().isEmpty();
-  }
-
-  bool asksForAnAnswer() const {
-    return parser.isSet(help) || parser.isSet(helpAll) || parser.isSet(version);
-  }
-
-  QCommandLineParser parser;
-  const QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
-                                QString::fromUtf8("Показать эту справку и выйти.")};
-  const QCommandLineOption helpAll{
-      QStringLiteral("help-all"),
-      QString::fromUtf8("Показать справку вместе с параметрами Qt и выйти.")};
-  const QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
-                                   QString::fromUtf8("Показать версию и выйти.")};
-};
+// Parsed, with nothing left over.
+bool parsed(QCommandLineParser& parser, const QStringList& arguments) {
+  declare(parser, false);
+  return parser.parse(arguments) && parser.positionalArguments().isEmpty();
+}
 
 void print(std::FILE* stream, const QString& text) {
   std::fputs(text.toUtf8().constData(), stream);
@@ -114,21 +106,23 @@ int answerWith(int argc, char** argv, const QStringList& arguments) {
   QCoreApplication::installTranslator(&texts);
   const QString name = QCoreApplication::applicationName();
 
-  Parser plain(false);
-  if (!plain.parse(arguments)) {
-    const QString why = !plain.parser.errorText().isEmpty()
-                            ? plain.parser.errorText()
+  QCommandLineParser parser;
+  if (!parsed(parser, arguments)) {
+    const QString why = !parser.errorText().isEmpty()
+                            ? parser.errorText()
                             : QString::fromUtf8("лишний аргумент «%1»")
-                                  .arg(plain.parser.positionalArguments().constFirst());
+                                  .arg(parser.positionalArguments().constFirst());
     print(stderr, name + QStringLiteral(": ") + why + QLatin1Char('\n'));
     return 2;
   }
-  if (plain.parser.isSet(plain.version)) {
+  if (parser.isSet(QStringLiteral("version"))) {
     print(stdout,
           name + QLatin1Char(' ') + QCoreApplication::applicationVersion() + QLatin1Char('\n'));
     return 0;
   }
-  print(stdout, Parser(plain.parser.isSet(plain.helpAll)).parser.helpText());
+  QCommandLineParser help;
+  declare(help, parser.isSet(QStringLiteral("help-all")));
+  print(stdout, help.helpText());
   return 0;
 }
 
@@ -137,8 +131,11 @@ int answerWith(int argc, char** argv, const QStringList& arguments) {
 std::optional<int> answer(int argc, char** argv) {
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
-  Parser parser(false);
-  if (parser.parse(arguments) && !parser.asksForAnAnswer()) return std::nullopt;
+  QCommandLineParser parser;
+  if (parsed(parser, arguments) && !parser.isSet(QStringLiteral("help")) &&
+      !parser.isSet(QStringLiteral("help-all")) && !parser.isSet(QStringLiteral("version"))) {
+    return std::nullopt;
+  }
   return answerWith(argc, argv, arguments);
 }
 
