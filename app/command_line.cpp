@@ -53,7 +53,6 @@ class RussianParserTexts : public QTranslator {
         {"Usage: %1", "Запуск: %1"},
         {"[options]", "[параметры]"},
         {"Options:", "Параметры:"},
-        {"Arguments:", "Аргументы:"},
         {"Unknown option '%1'.", "Неизвестный параметр «%1»."},
         {"Unknown options: %1.", "Неизвестные параметры: %1."},
         {"Missing value after '%1'.", "Нет значения после «%1»."},
