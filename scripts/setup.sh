@@ -19,16 +19,29 @@ builddeps=no
 if ! command -v dpkg-checkbuilddeps >/dev/null || ! (cd "$root" && dpkg-checkbuilddeps 2>/dev/null); then
   builddeps=yes
 fi
-[ ${#missing[@]} -eq 0 ] && [ $builddeps = no ] && exit 0
+# autopkgtest-virt-unshare (tests/packaging/debian.sh) maps the testbed's users onto the
+# subordinate ids of whoever runs it, as unshare --map-auto reads them from /etc/subuid and
+# /etc/subgid; a user without any gets a range.
+me=$(id -un)
+subids=no
+if ! grep -q "^$me:" /etc/subuid 2>/dev/null || ! grep -q "^$me:" /etc/subgid 2>/dev/null; then
+  subids=yes
+fi
+[ ${#missing[@]} -eq 0 ] && [ $builddeps = no ] && [ $subids = no ] && exit 0
 
 if [ "$(id -u)" -eq 0 ]; then
   sudo=()
 elif command -v sudo >/dev/null; then
   sudo=(sudo)
 else
-  echo "setup: need root or sudo to install: ${missing[*]} and the build dependencies" >&2
+  echo "setup: need root or sudo to install: ${missing[*]}, the build dependencies, subordinate ids" >&2
   exit 1
 fi
+if [ $subids = yes ]; then
+  echo "setup: subordinate user and group ids 100000-165535 for $me"
+  "${sudo[@]}" usermod --add-subuids 100000-165535 --add-subgids 100000-165535 "$me"
+fi
+[ ${#missing[@]} -eq 0 ] && [ $builddeps = no ] && exit 0
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
 if [ $builddeps = yes ]; then

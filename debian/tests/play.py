@@ -4,7 +4,7 @@
 Started as the menu starts it (the desktop entry's Exec, in the player's home folder) and
 as the player types it in a terminal (a login shell in an empty folder), the game deals a
 game from its pop-up menu, and the board then shows six tanks, each cell exactly one of the
-installed bitmaps drawn over the empty board. Typed in a terminal, --version answers with
+installed bitmaps. Typed in a terminal, --version answers with
 the installed package's version.
 """
 import os
@@ -119,17 +119,10 @@ def installed_bitmaps():
     return {name: bitmap(os.path.join(BITMAPS, name)) for name in names}
 
 
-def drawn(before, after, left, top, tank):
-    """Whether the cell at (left, top) of `after` is `tank` drawn over `before`, the colour of
-    the bitmap's bottom-left pixel transparent."""
-    clear = tank.pixel(0, tank.height - 1)
-    for y in range(tank.height):
-        for x in range(tank.width):
-            own = tank.pixel(x, y)
-            expected = before.pixel(left + x, top + y) if own == clear else own
-            if after.pixel(left + x, top + y) != expected:
-                return False
-    return True
+def drawn(after, left, top, tank):
+    """Whether the cell at (left, top) of `after` is the bitmap `tank`, pixel for pixel."""
+    return all(after.pixels[3 * ((top + y) * after.width + left):][:3 * tank.width] ==
+               tank.pixels[3 * y * tank.width:][:3 * tank.width] for y in range(tank.height))
 
 
 def tanks_on_board(before, after, bitmaps):
@@ -149,7 +142,7 @@ def tanks_on_board(before, after, bitmaps):
         shown = {}
         for column, row in sorted(cells):
             names = [name for name, tank in bitmaps.items()
-                     if drawn(before, after, column * CELL, offset + row * CELL, tank)]
+                     if drawn(after, column * CELL, offset + row * CELL, tank)]
             if len(names) != 1:
                 break
             shown[(column, row)] = names[0]

@@ -120,7 +120,7 @@ SCRIPT
     --customize-hook='chroot "$1" useradd --create-home builder' \
     --customize-hook="mkdir -p \"\$1$folder\" && chroot \"\$1\" chown builder: '$folder'" \
     --customize-hook="unshare --net chroot \"\$1\" runuser -u builder -- env -i PATH=/usr/bin:/bin HOME=/nonexistent LANG=C.UTF-8 TZ=$zone DEB_BUILD_OPTIONS='$options' sh /srv/source/${script##*/}" \
-    --customize-hook="mkdir -p \"\$1/srv/results\" && cp \"\$1$folder\"/*.* \"\$1/srv/results/\"" \
+    --customize-hook="mkdir -p \"\$1/srv/results\" && find \"\$1$folder\" -maxdepth 1 -type f -exec cp -t \"\$1/srv/results/\" {} +" \
     --customize-hook="sync-out /srv/results $results" \
     '' /dev/null "${mirrors[@]}" >"$log" 2>&1 || { tail -80 "$log"; return 1; }
   ls "$results"
@@ -160,7 +160,8 @@ run_piuparts() {
 run_autopkgtest() {
   need_base
   rm -rf "$out/autopkgtest"
-  autopkgtest --output-dir="$out/autopkgtest" \
+  # The base chroot holds no package lists: -U updates them (and upgrades) first.
+  autopkgtest --apt-upgrade --output-dir="$out/autopkgtest" \
     "$out/build/zhuklony_${version}_$arch.changes" \
     -- unshare --release="$suite" --arch="$arch" --tarball="$base" \
     >"$logs/autopkgtest.log" 2>&1 || { tail -80 "$logs/autopkgtest.log"; return 1; }
@@ -200,7 +201,7 @@ for s in "${steps[@]}"; do
   esac
 done
 echo "=== times (s):"
-for s in base "${steps[@]}"; do
-  [ -n "${took[$s]:-}" ] && echo "  $s ${took[$s]}"
+for s in base source build lintian piuparts autopkgtest reproducible; do
+  if [ -n "${took[$s]:-}" ]; then echo "  $s ${took[$s]}"; fi
 done
 exit 0
