@@ -93,11 +93,11 @@ make_source() {
 }
 
 # Builds the source package in a chroot of its own: build-essential and the build
-# dependencies installed as root, then dpkg-buildpackage as the user "builder", without a
-# network, in <folder> with TZ=<zone>, umask <mask> and DEB_BUILD_OPTIONS=<options>. The
-# results land in <results>.
+# dependencies installed as root (for the build profiles <profiles>), then dpkg-buildpackage
+# as <user>, without a network, in <folder> with TZ=<zone>, umask <mask> and
+# DEB_BUILD_OPTIONS=<options>. The results land in <results>.
 build_in_chroot() {
-  local results=$1 folder=$2 zone=$3 mask=$4 options=$5 log=$6
+  local results=$1 folder=$2 user=$3 zone=$4 mask=$5 options=$6 profiles=$7 log=$8
   local dsc=zhuklony_$version.dsc
   rm -rf "$results"
   mkdir -p "$results"
@@ -116,10 +116,10 @@ SCRIPT
     --customize-hook='mkdir -p "$1"/srv/source' \
     --customize-hook="copy-in $out/source/$dsc $out/source/zhuklony_$version.tar.xz $script /srv/source" \
     --customize-hook='DEBIAN_FRONTEND=noninteractive chroot "$1" apt-get install --yes --no-install-recommends build-essential' \
-    --customize-hook="chroot \"\$1\" apt-get build-dep --yes --no-install-recommends /srv/source/$dsc" \
-    --customize-hook='chroot "$1" useradd --create-home builder' \
-    --customize-hook="mkdir -p \"\$1$folder\" && chroot \"\$1\" chown builder: '$folder'" \
-    --customize-hook="unshare --net chroot \"\$1\" runuser -u builder -- env -i PATH=/usr/bin:/bin HOME=/nonexistent LANG=C.UTF-8 TZ=$zone DEB_BUILD_OPTIONS='$options' sh /srv/source/${script##*/}" \
+    --customize-hook="chroot \"\$1\" apt-get build-dep --yes --no-install-recommends ${profiles:+--build-profiles=$profiles} /srv/source/$dsc" \
+    --customize-hook="chroot \"\$1\" useradd --create-home $user" \
+    --customize-hook="mkdir -p \"\$1$folder\" && chroot \"\$1\" chown $user: '$folder'" \
+    --customize-hook="unshare --net chroot \"\$1\" runuser -u $user -- env -i PATH=/usr/bin:/bin HOME=/nonexistent LANG=C.UTF-8 TZ=$zone DEB_BUILD_OPTIONS='$options' DEB_BUILD_PROFILES='$profiles' sh /srv/source/${script##*/}" \
     --customize-hook="mkdir -p \"\$1/srv/results\" && find \"\$1$folder\" -maxdepth 1 -type f -exec cp -t \"\$1/srv/results/\" {} +" \
     --customize-hook="sync-out /srv/results $results" \
     '' /dev/null "${mirrors[@]}" >"$log" 2>&1 || { tail -80 "$log"; return 1; }
@@ -128,7 +128,7 @@ SCRIPT
 
 make_build() {
   need_base
-  build_in_chroot "$out/build" /build UTC0 022 "parallel=$jobs" "$logs/build.log"
+  build_in_chroot "$out/build" /build builder UTC0 022 "parallel=$jobs" "" "$logs/build.log"
   grep -E '^[0-9]+% tests passed|tests? failed' "$logs/build.log" || true
   cp "$out/build/"*.deb "$out/build/"*.changes "$out/build/"*.buildinfo "$out/"
 }
@@ -151,7 +151,7 @@ run_piuparts() {
   need_base
   # The base chroot's sources are this machine's; piuparts keeps them.
   piuparts --basetgz="$base" --keep-sources-list --distribution="$suite" \
-    --tmpdir="$out/chroot" --warn-on-debsums-errors \
+    --tmpdir="$out/chroot" \
     "$out/build/zhuklony_${version}_$arch.deb" >"$logs/piuparts.log" 2>&1 ||
     { tail -80 "$logs/piuparts.log"; return 1; }
   tail -3 "$logs/piuparts.log"
@@ -170,10 +170,12 @@ run_autopkgtest() {
 
 run_reproducible() {
   need_base
-  # The first build ran in /build, UTC, umask 022; this one elsewhere, 14 hours east, with
-  # umask 002, and without the tests, which leave nothing in the packages.
-  build_in_chroot "$out/rebuild" /srv/elsewhere/deeper EAST-14 002 "parallel=$jobs nocheck" \
-    "$logs/rebuild.log"
+  # The first build ran in /build, by "builder", in UTC, with umask 022 and its tests; this
+  # one elsewhere, by another user, 14 hours east, with umask 002, and under the nocheck
+  # profile, without the tests and their build dependencies, which must leave nothing in
+  # the packages.
+  build_in_chroot "$out/rebuild" /srv/elsewhere/deeper maker EAST-14 002 \
+    "parallel=$jobs nocheck" nocheck "$logs/rebuild.log"
   local differ=0
   for first in "$out/build/"*.deb; do
     local second=$out/rebuild/${first##*/}
