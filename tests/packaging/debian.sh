@@ -75,6 +75,9 @@ make_base() {
     >"$logs/base.log" 2>&1 || { tail -50 "$logs/base.log"; return 1; }
 }
 need_base() { [ -f "$base" ] || step base make_base; }
+# A base left by an earlier run is never used: each run makes its own when a step first
+# needs it.
+rm -rf "$out/chroot"
 
 make_source() {
   local tree=$out/source/zhuklony-$version
