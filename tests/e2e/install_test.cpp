@@ -200,7 +200,9 @@ TEST_P(InstalledGame, StartsFromItsMenuEntryAndDealsAGame) {
     EXPECT_EQ(icon.size(), QSize(size, size)) << folder;
   }
   EXPECT_TRUE(fs::is_regular_file(share / "metainfo" / (kAppId + ".metainfo.xml")));
-  EXPECT_TRUE(fs::is_regular_file(share / "man/man6/zhuklony.6.gz"));
+  // Compressed in the package (dh_compress), plain where cmake --install puts it.
+  EXPECT_TRUE(fs::is_regular_file(share / "man/man6/zhuklony.6.gz") ||
+              fs::is_regular_file(share / "man/man6/zhuklony.6"));
   int bitmaps = 0;
   for (const auto& file : fs::directory_iterator(installed_.bitmaps())) {
     bitmaps += file.path().extension() == ".bmp" ? 1 : 0;
