@@ -41,10 +41,9 @@ jobs=${JOBS:-2}
 
 # The archive this machine's apt uses: its sources files, as they are.
 mirrors=()
-[ -s /etc/apt/sources.list ] && grep -q '^[[:space:]]*deb' /etc/apt/sources.list &&
-  mirrors+=(/etc/apt/sources.list)
+if grep -qs '^[[:space:]]*deb' /etc/apt/sources.list; then mirrors+=(/etc/apt/sources.list); fi
 for f in /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
-  [ -f "$f" ] && mirrors+=("$f")
+  if [ -f "$f" ]; then mirrors+=("$f"); fi
 done
 [ ${#mirrors[@]} -gt 0 ] || { echo "debian.sh: apt has no sources on this machine" >&2; exit 1; }
 
