@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything, runs the formatting and static-analysis gates
 # (scripts/lint.sh) and every test: the Debian package's (tests/packaging/debian.sh), the
-# unit, widget and end-to-end tests and the benchmarks' smoke runs, then the unit and widget tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then a short run of each fuzz target (clang's libFuzzer).
+# unit, widget and end-to-end tests and the benchmarks' smoke runs, then the unit and widget
+# tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then a short run of each
+# fuzz target (clang's libFuzzer).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
