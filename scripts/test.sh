@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything, runs the formatting and static-analysis gates
-# (scripts/lint.sh) and every test: the unit, widget and end-to-end tests and the benchmarks'
-# smoke runs, then the unit and widget tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then a short run of each fuzz target (clang's libFuzzer).
+# (scripts/lint.sh) and every test: the Debian package's (tests/packaging/debian.sh), the
+# unit, widget and end-to-end tests and the benchmarks' smoke runs, then the unit and widget
+# tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then a short run of each
+# fuzz target (clang's libFuzzer).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -14,10 +15,11 @@ cmake --build build -j "$jobs"
 # The gates: every tracked C++ file formatted, no clang-tidy finding in the program's code
 # or its benchmarks.
 bash scripts/lint.sh build
-# The Debian package, from a release tree of its own with Debian's flags, built here on
-# every core: the one package the packaging tests check and the install tests install
-# (CTest's packaging.deb makes it again before them, which finds nothing left to build).
-bash scripts/package.sh build/package
+# The Debian package, made and tested as Debian does, each step in a clean Debian chroot:
+# the source package, its build with only the declared build dependencies, lintian,
+# piuparts, autopkgtest and a second build that must give the same bytes. The packages it
+# leaves in build/debian are the ones CTest's packaging and install tests check.
+JOBS=$jobs bash tests/packaging/debian.sh build/debian
 ctest --test-dir build --output-on-failure -j "$jobs" -LE 'e2e|bench|soak'
 # The real program under Xvfb, one at a time, so timing on two cores stays calm.
 ctest --test-dir build --output-on-failure -L e2e

@@ -1,11 +1,10 @@
-// The game as a player gets it: from the Debian package that ships (scripts/package.sh's),
-// laid out as dpkg lays it out and installed by apt-get into this system, or from
+// The game as a player gets it: from the Debian package that ships (the one
+// tests/packaging/debian.sh builds in a clean chroot), laid out as dpkg lays it out, or from
 // `cmake --install` to some other prefix; started as its menu entry says and as a player
 // types its command, from a folder that holds no tank bitmap, all twelve of the player's
-// own, or only one.
-#include <fcntl.h>
+// own, or only one. Installing the package into a system, removing and purging it is
+// piuparts' test, and the installed package under Xvfb is autopkgtest's (debian/tests).
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <QString>
@@ -13,11 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -66,21 +63,16 @@ fs::path under(const fs::path& root, const std::string& absolute) {
 
 // The installed tree: where its paths are rooted (the package's paths are read below a
 // temporary root) and the prefix the entry's paths must start with.
-class SystemPackage;
-
 struct Installed {
   fs::path root;
   std::string prefix;
-  // apt-get's install into this system, removed again when it goes.
-  std::unique_ptr<SystemPackage> system;
   // The command on the PATH, the program it starts, the installed bitmaps, as files here.
   fs::path command() const { return under(root, prefix + "/games/zhuklony"); }
   fs::path program() const { return under(root, prefix + "/lib/games/zhuklony/zhuklony"); }
   fs::path bitmaps() const { return under(root, prefix + "/share/games/zhuklony"); }
 };
 
-// Installs the game for one test. A way this machine cannot take skips the test and says
-// why; a failure to install fails it.
+// Installs the game for one test; a failure to install fails it.
 struct InstallWay {
   const char* name;
   void (*install)(const fs::path& scratch, Installed& installed);
@@ -100,12 +92,12 @@ std::string windowIconSizes(const Program& program) {
   return sizes;
 }
 
-// The package that ships: CTest makes it first (packaging.deb); a test binary run by hand
-// finds it only where scripts/package.sh left it.
+// The package that ships, where tests/packaging/debian.sh left it (scripts/test.sh runs it
+// before CTest).
 void requirePackage() {
   ASSERT_TRUE(fs::is_regular_file(ZHUKLONY_DEB))
-      << "no package at " ZHUKLONY_DEB ": make it with bash scripts/package.sh "
-      << fs::path(ZHUKLONY_DEB).parent_path() << " (CTest does so before these tests)";
+      << "no package at " ZHUKLONY_DEB ": make it with bash tests/packaging/debian.sh "
+      << fs::path(ZHUKLONY_DEB).parent_path();
 }
 
 // The package's files, as dpkg lays them out, below a root of the test's own.
@@ -116,93 +108,6 @@ void fromPackage(const fs::path& scratch, Installed& installed) {
       runTool({"dpkg", "-x", ZHUKLONY_DEB, (scratch / "root").string()}, 60s);
   EXPECT_TRUE(unpacked.ok()) << unpacked.err;
   installed.root = scratch / "root";
-  installed.prefix = "/usr";
-}
-
-// The package installed into this system by apt-get, as a player installs it, and taken
-// away by apt-get remove when the test ends. This changes a machine others may share, so it
-// happens only as root, one run at a time on the machine (a lock every checkout's test
-// takes), when no package of that name is installed (a player's is neither replaced nor
-// removed), and when apt would install the game's package and nothing else.
-class SystemPackage {
- public:
-  static constexpr const char* kLock = "/run/lock/zhuklony-install-test";
-
-  // Empty when the machine allows it; otherwise why not.
-  std::string whyNot() {
-    lock_ = ::open(kLock, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (lock_ < 0) return std::string("cannot open ") + kLock;
-    if (!waitUntil([&] { return ::flock(lock_, LOCK_EX | LOCK_NB) == 0; }, 90s, 200ms)) {
-      return std::string("another run held ") + kLock + " for 90 s";
-    }
-    const std::string status = state();
-    if (!status.empty()) {
-      return "a package named zhuklony is installed (" + status +
-             "): the test neither replaces nor removes it";
-    }
-    const ToolResult plan = runTool({"apt-get", "install", "--simulate", ZHUKLONY_DEB}, 120s);
-    if (!plan.ok()) return "apt-get install --simulate failed:\n" + plan.out + plan.err;
-    std::istringstream lines(plan.out);
-    std::string others;
-    for (std::string line; std::getline(lines, line);) {
-      if (line.starts_with("Inst ") && !line.starts_with("Inst zhuklony ")) others += line + "\n";
-    }
-    if (!others.empty()) return "apt-get would install more than the game:\n" + others;
-    return "";
-  }
-
-  void install() {
-    installing_ = true;
-    const ToolResult done =
-        runTool({"apt-get", "install", "--yes", "-o", "DPkg::Lock::Timeout=60", ZHUKLONY_DEB}, 180s,
-                {"DEBIAN_FRONTEND=noninteractive"});
-    ASSERT_TRUE(done.ok()) << done.out << done.err;
-    ASSERT_EQ(state(), "ii") << "apt-get did not install the package";
-    std::istringstream listed(runTool({"dpkg", "-L", "zhuklony"}).out);
-    for (std::string path; std::getline(listed, path);) {
-      if (!fs::is_directory(path)) files_.push_back(path);
-    }
-    ASSERT_FALSE(files_.empty()) << "dpkg lists no file of the package";
-  }
-
-  // apt-get remove takes every file of the game away again, as the README tells a player.
-  ~SystemPackage() {
-    if (installing_) {
-      const ToolResult removed =
-          runTool({"apt-get", "remove", "--yes", "-o", "DPkg::Lock::Timeout=60", "zhuklony"}, 180s,
-                  {"DEBIAN_FRONTEND=noninteractive"});
-      EXPECT_TRUE(removed.ok()) << removed.out << removed.err;
-      EXPECT_EQ(state(), "") << "apt-get remove left the package behind";
-      for (const std::string& path : files_) {
-        EXPECT_FALSE(fs::exists(fs::symlink_status(path)))
-            << path << " is left after apt-get remove";
-      }
-    }
-    if (lock_ >= 0) ::close(lock_);
-  }
-
- private:
-  // dpkg's state of the package in short ("ii": installed); empty when dpkg knows none.
-  static std::string state() {
-    const ToolResult query = runTool({"dpkg-query", "-W", "-f=${db:Status-Abbrev}", "zhuklony"});
-    std::string status = query.ok() ? query.out.substr(0, query.out.find(' ')) : "";
-    return status.starts_with("un") ? "" : status;
-  }
-
-  int lock_ = -1;
-  bool installing_ = false;
-  std::vector<std::string> files_;  // what dpkg installed, folders aside
-};
-
-void withApt(const fs::path& /*scratch*/, Installed& installed) {
-  if (::geteuid() != 0) GTEST_SKIP() << "apt-get installs into the system only as root";
-  requirePackage();
-  if (::testing::Test::HasFatalFailure()) return;
-  installed.system = std::make_unique<SystemPackage>();
-  const std::string whyNot = installed.system->whyNot();
-  if (!whyNot.empty()) GTEST_SKIP() << whyNot;
-  installed.system->install();
-  installed.root = "/";
   installed.prefix = "/usr";
 }
 
@@ -270,7 +175,6 @@ class InstalledGame : public ::testing::TestWithParam<InstallWay> {
     ASSERT_FALSE(scratch_.path.empty());
     GetParam().install(scratch_.path, installed_);
   }
-  void TearDown() override { installed_.system.reset(); }
 
   // A folder for the game to start in, as a player has it: empty, or holding the bitmaps given.
   fs::path playerFolder(const std::string& name) const {
@@ -296,7 +200,9 @@ TEST_P(InstalledGame, StartsFromItsMenuEntryAndDealsAGame) {
     EXPECT_EQ(icon.size(), QSize(size, size)) << folder;
   }
   EXPECT_TRUE(fs::is_regular_file(share / "metainfo" / (kAppId + ".metainfo.xml")));
-  EXPECT_TRUE(fs::is_regular_file(share / "man/man6/zhuklony.6.gz"));
+  // Compressed in the package (dh_compress), plain where cmake --install puts it.
+  EXPECT_TRUE(fs::is_regular_file(share / "man/man6/zhuklony.6.gz") ||
+              fs::is_regular_file(share / "man/man6/zhuklony.6"));
   int bitmaps = 0;
   for (const auto& file : fs::directory_iterator(installed_.bitmaps())) {
     bitmaps += file.path().extension() == ".bmp" ? 1 : 0;
@@ -466,7 +372,6 @@ TEST_P(InstalledGame, CommandAnswersAsTheProgram) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, InstalledGame,
                          ::testing::Values(InstallWay{"package", fromPackage},
-                                           InstallWay{"apt", withApt},
                                            InstallWay{"prefix", withCmakeInstall}),
                          [](const auto& info) { return std::string(info.param.name); });
 

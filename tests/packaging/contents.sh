@@ -1,7 +1,7 @@
 #!/bin/sh
 # Lists the files of the package that are not the game's own: the command, the program,
-# its tank bitmaps, the desktop entry, the theme icons, the metainfo, the manual page and
-# the documentation folder. Any such file, or an empty listing, fails.
+# its tank bitmaps, the desktop entry, the theme icons, the metainfo, the manual page, the
+# documentation folder and lintian's overrides. Any such file, or an empty listing, fails.
 #   contents.sh <package.deb> <application id>
 set -eu
 deb=$1
@@ -19,7 +19,8 @@ own="\./usr/games/zhuklony
 \./usr/share/icons/hicolor/[0-9]+x[0-9]+/apps/$id\.png
 \./usr/share/metainfo/$id\.metainfo\.xml
 \./usr/share/man/man6/zhuklony\.6\.gz
-\./usr/share/doc/zhuklony/[^/]+"
+\./usr/share/doc/zhuklony/[^/]+
+\./usr/share/lintian/overrides/zhuklony"
 foreign=$(printf '%s\n' "$files" | grep -vxE "$own" || true)
 if [ -n "$foreign" ]; then
     echo "files that are not the game's own:"
