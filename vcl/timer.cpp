@@ -1,5 +1,6 @@
 #include "vcl/timer.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <cstdint>
@@ -9,14 +10,16 @@
 
 namespace vcl {
 
-// Why a timer may sleep. Timers here poll: their handlers copy what handlers and the user
-// change into controls, and all of that happens in code this layer runs or watches (a
-// dispatched handler, another timer's tick, a setter, a field edit, a modal box), each of
-// which calls WakeTimers. A tick after which nothing has changed, its own writes included,
-// has shown all there is; every further tick would find the same until the next wake. So
-// such a timer stops its Qt timer instead of waking the processor a thousand times a
-// second, and WakeTimers starts it again.
+// Why a polling timer may sleep. Its owner promised that its handler only copies into
+// controls what handlers and the user change, and every such change happens where this layer
+// calls WakeTimers: in a dispatched handler, in a modal box's own event loop, or in a field
+// the user edits. A tick that ran with no wake during it has copied all there was; each
+// further tick would find the same until the next wake. So the timer stops its Qt timer
+// instead of waking the processor a thousand times a second. Woken, it ticks where it would
+// have ticked had it run on: a change reaches the screen as soon as it would without sleep.
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 struct TimerSet {
   std::uint64_t wakes = 0;    // WakeTimers calls so far
@@ -36,7 +39,7 @@ TTimer::TTimer(TComponent* Owner) : TComponent(Owner), timer_(std::make_unique<Q
   timer_->setTimerType(Qt::PreciseTimer);
   QObject::connect(timer_.get(), &QTimer::timeout, [this] { Tick(); });
   timerSet().live.push_back(this);
-  Update();
+  Restart();
 }
 
 TTimer::~TTimer() {
@@ -48,45 +51,76 @@ TTimer::~TTimer() {
 void TTimer::SetInterval(int ms) {
   if (interval_ == ms) return;
   interval_ = ms;
-  Update();
-  WakeTimers();
+  Restart();
 }
 
 void TTimer::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  Update();
-  WakeTimers();
+  Restart();
+}
+
+void TTimer::SetPolling(bool polling) {
+  if (polling_ == polling) return;
+  polling_ = polling;
+  if (!polling_ && asleep_) Restart();
 }
 
 void TTimer::Tick() {
+  const bool running = timer_->isActive();
+  if (polling_ && running) lastTick_ = Clock::now();
+  // A wake started the Qt timer for the rest of a beat; from this beat on it runs at the
+  // interval again.
+  if (running && timer_->interval() != interval_) timer_->start(interval_);
   TimerSet& s = timerSet();
-  const std::uint64_t before = s.wakes;
-  dispatchTick(OnTimer, this);
-  if (s.wakes == before && !asleep_ && timer_->isActive()) {
-    asleep_ = true;
-    ++s.sleeping;
-    timer_->stop();
+  const std::uint64_t wakesBefore = s.wakes;
+  // The handler may destroy this timer (its owner, say): nothing of it is touched after that.
+  const QPointer<QTimer> alive(timer_.get());
+  if (polling_) {
+    dispatchTick(OnTimer, this);
+  } else {
+    dispatchNotify(OnTimer, this);  // any other handler may change what polling timers copy
   }
+  if (alive.isNull()) return;
+  if (polling_ && s.wakes == wakesBefore && timer_->isActive()) Sleep();
 }
 
-void TTimer::Update() {
-  if (enabled_ && interval_ > 0 && !asleep_) {
+void TTimer::Restart() {
+  if (asleep_) {
+    asleep_ = false;
+    --timerSet().sleeping;
+  }
+  if (enabled_ && interval_ > 0) {
     timer_->start(interval_);
   } else {
     timer_->stop();
   }
 }
 
+void TTimer::Sleep() {
+  asleep_ = true;
+  ++timerSet().sleeping;
+  timer_->stop();
+}
+
+void TTimer::Wake() {
+  asleep_ = false;
+  --timerSet().sleeping;
+  // Only a running timer falls asleep, and switching it off or a new interval restart it:
+  // it is enabled, with an interval, and has ticked.
+  using std::chrono::milliseconds;
+  const milliseconds interval(interval_);
+  const Clock::duration intoBeat = (Clock::now() - lastTick_) % interval;
+  // Rounded up to the Qt timer's milliseconds: at the beat or just after it, never before.
+  timer_->start(std::min(std::chrono::ceil<milliseconds>(interval - intoBeat), interval));
+}
+
 void WakeTimers() noexcept {
   TimerSet& s = timerSet();
   ++s.wakes;
   if (s.sleeping == 0) return;
-  s.sleeping = 0;
   for (TTimer* t : s.live) {
-    if (!t->asleep_) continue;
-    t->asleep_ = false;
-    t->Update();
+    if (t->asleep_) t->Wake();
   }
 }
 
