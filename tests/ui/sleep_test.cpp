@@ -112,8 +112,8 @@ TEST_F(SleepTest, TheArrowsFollowEachOrderWithinTheInterval) {
     if (waiting != nullptr) waiting->quit();
   };
   std::mt19937 random(27);
-  // Counted from the last change, a tick of the timer: after the tick that follows it, when
-  // the timer has nothing new to show and sleeps.
+  // Counted from the last change, a tick of the timer: one to two intervals later, when the
+  // timer has had a tick with nothing new to show, and sleeps.
   std::uniform_int_distribution<int> offset(interval, 2 * interval - 1);
   std::vector<double> delays;
   for (int i = 0; i < 40; ++i) {
