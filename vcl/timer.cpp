@@ -1,9 +1,9 @@
 #include "vcl/timer.h"
 
-#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "vcl/dispatch.h"
@@ -43,6 +43,7 @@ TTimer::TTimer(TComponent* Owner) : TComponent(Owner), timer_(std::make_unique<Q
 }
 
 TTimer::~TTimer() {
+  if (destroyedInTick_ != nullptr) *destroyedInTick_ = true;
   TimerSet& s = timerSet();
   if (asleep_) --s.sleeping;
   std::erase(s.live, this);
@@ -67,22 +68,32 @@ void TTimer::SetPolling(bool polling) {
 }
 
 void TTimer::Tick() {
-  const bool running = timer_->isActive();
+  const bool running = Running();
   if (polling_ && running) lastTick_ = Clock::now();
   // A wake started the Qt timer for the rest of a beat; from this beat on it runs at the
   // interval again.
-  if (running && timer_->interval() != interval_) timer_->start(interval_);
+  if (running && partBeat_) {
+    partBeat_ = false;
+    timer_->start(interval_);
+  }
   TimerSet& s = timerSet();
   const std::uint64_t wakesBefore = s.wakes;
-  // The handler may destroy this timer (its owner, say): nothing of it is touched after that.
-  const QPointer<QTimer> alive(timer_.get());
+  // The handler may destroy this timer (its owner, say): then the destructor says so here,
+  // and nothing of the timer is touched after the handler. A handler may call Tick itself,
+  // so each tick passes the news on to the one around it.
+  bool destroyed = false;
+  bool* const outer = std::exchange(destroyedInTick_, &destroyed);
   if (polling_) {
     dispatchTick(OnTimer, this);
   } else {
     dispatchNotify(OnTimer, this);  // any other handler may change what polling timers copy
   }
-  if (alive.isNull()) return;
-  if (polling_ && s.wakes == wakesBefore && timer_->isActive()) Sleep();
+  if (destroyed) {
+    if (outer != nullptr) *outer = true;
+    return;
+  }
+  destroyedInTick_ = outer;
+  if (polling_ && s.wakes == wakesBefore && Running()) Sleep();
 }
 
 void TTimer::Restart() {
@@ -90,11 +101,16 @@ void TTimer::Restart() {
     asleep_ = false;
     --timerSet().sleeping;
   }
+  partBeat_ = false;
   if (enabled_ && interval_ > 0) {
     timer_->start(interval_);
   } else {
     timer_->stop();
   }
+}
+
+bool TTimer::Running() const {
+  return enabled_ && interval_ > 0 && !asleep_;
 }
 
 void TTimer::Sleep() {
@@ -112,7 +128,10 @@ void TTimer::Wake() {
   const milliseconds interval(interval_);
   const Clock::duration intoBeat = (Clock::now() - lastTick_) % interval;
   // Rounded up to the Qt timer's milliseconds: at the beat or just after it, never before.
-  timer_->start(std::min(std::chrono::ceil<milliseconds>(interval - intoBeat), interval));
+  const milliseconds left =
+      std::min(std::chrono::ceil<milliseconds>(interval - intoBeat), interval);
+  partBeat_ = left < interval;
+  timer_->start(left);
 }
 
 void WakeTimers() noexcept {

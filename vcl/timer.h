@@ -37,7 +37,8 @@ class TTimer : public TComponent {
 
  private:
   friend void WakeTimers() noexcept;
-  void Restart();  // awake, and the next tick one interval from now (or none while off)
+  void Restart();        // awake, and the next tick one interval from now (or none while off)
+  bool Running() const;  // the Qt timer runs
   void Sleep();
   void Wake();  // the next tick at the next beat of the rhythm its last tick set
 
@@ -46,6 +47,8 @@ class TTimer : public TComponent {
   bool enabled_ = true;
   bool polling_ = false;
   bool asleep_ = false;
+  bool partBeat_ = false;                           // woken, the Qt timer runs the rest of a beat
+  bool* destroyedInTick_ = nullptr;                 // set by the destructor while a tick runs
   std::chrono::steady_clock::time_point lastTick_;  // of a polling timer that ran
 };
 

@@ -249,30 +249,35 @@ TEST_F(TimerTest, AWakeNeverPostponesATick) {
   EXPECT_LE(median, interval + 3);           // and on time; a restart at each wake gives 60
 }
 
-// The handler may destroy the timer, or what owns it: the tick touches none of it afterwards.
+// The handler may destroy the timer, or what owns it, also from a tick it runs itself: no
+// tick touches the timer afterwards.
 TEST_F(TimerTest, ATimerDestroyedInItsOwnTickIsLeftAlone) {
+  enum class Deletes { Timer, Owner, TimerInANestedTick };
   for (const bool polling : {false, true}) {
-    for (const bool owner : {false, true}) {
-      SCOPED_TRACE(std::string(polling ? "polling" : "unmarked") + ", deleting the " +
-                   (owner ? "owner" : "timer"));
+    for (const Deletes deletes : {Deletes::Timer, Deletes::Owner, Deletes::TimerInANestedTick}) {
+      SCOPED_TRACE(::testing::Message()
+                   << (polling ? "polling" : "unmarked") << ", case " << static_cast<int>(deletes));
       auto* form = new vcl::TForm(app.get());
       auto* timer = new vcl::TTimer(form);
       int ticks = 0;
       timer->OnTimer = [&, form, timer](vcl::TObject*) {
         ++ticks;
-        if (owner) {
+        if (deletes == Deletes::Owner) {
           delete form;
-        } else {
+        } else if (deletes == Deletes::Timer || ticks == 2) {
           delete timer;
+        } else {
+          timer->Tick();  // a tick inside this one, which destroys the timer
         }
       };
       timer->SetPolling(polling);
       timer->SetInterval(1);
-      ASSERT_TRUE(QTest::qWaitFor([&] { return ticks > 0; }));
+      const int expected = deletes == Deletes::TimerInANestedTick ? 2 : 1;
+      ASSERT_TRUE(QTest::qWaitFor([&] { return ticks == expected; }));
       vcl::dispatch([] {});  // a wake must not reach it either
       runLoop(10);
-      EXPECT_EQ(ticks, 1);
-      if (!owner) delete form;
+      EXPECT_EQ(ticks, expected);
+      if (deletes != Deletes::Owner) delete form;
     }
   }
 }
