@@ -48,6 +48,7 @@ static void BM_EmptyTimerCallback(benchmark::State& state) {
   window();
   vcl::TTimer timer(nullptr);
   timer.SetEnabled(false);  // ticked here only
+  timer.SetPolling(true);   // the status timer's path through Tick
   timer.OnTimer = [](vcl::TObject*) {};
   for (auto _ : state) timer.Tick();
 }

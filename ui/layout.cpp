@@ -75,7 +75,7 @@ const Row table[] = {
   {.name = "N3", .member = &F::N3, .parent = &F::N1, .text = "-"},
   {.name = "N4", .member = &F::N4, .parent = &F::N1, .text = "Выход", .onClick = &F::N4Click},
   {.name = "N2", .member = &F::N2, .parent = &F::MainMenu1, .text = "Настройки"},
-  {.name = "Timer1", .member = &F::Timer1, .interval = 1, .onClick = &F::Timer1Timer},
+  {.name = "Timer1", .member = &F::Timer1, .interval = 1, .polls = true, .onClick = &F::Timer1Timer},
   {.name = "PopupMenu1", .member = &F::PopupMenu1},
   {.name = "N8", .member = &F::N8, .parent = &F::PopupMenu1, .text = "ХОД!", .onClick = &F::N8Click},
   {.name = "N5", .member = &F::N5, .parent = &F::PopupMenu1, .text = "Новая игра", .onClick = &F::N5Click},
@@ -85,7 +85,7 @@ const Row table[] = {
   {.name = "N10", .member = &F::N10, .parent = &F::N9, .text = "Есть", .onClick = &F::N10Click},
   {.name = "N11", .member = &F::N11, .parent = &F::N9, .text = "НЕТ", .onClick = &F::N11Click},
   {.name = "Komp1", .member = &F::Komp1, .parent = &F::PopupMenu1, .text = "Komp", .onClick = &F::Komp1Click},
-  {.name = "Timer2", .member = &F::Timer2, .interval = 100, .onClick = &F::Timer2Timer},
+  {.name = "Timer2", .member = &F::Timer2, .interval = 100, .polls = true, .onClick = &F::Timer2Timer},
 };
 
 // clang-format on
@@ -163,6 +163,7 @@ class Builder {
     form_.*member = timer;
     timer->SetName(row_.name);
     timer->SetInterval(row_.interval);
+    timer->SetPolling(row_.polls);
     timer->OnTimer = click();
     timer->SetEnabled(true);
   }

@@ -43,6 +43,7 @@ struct Row {
   bool stretch = false;
   int numGlyphs = 1;
   int interval = 0;         // timers, in milliseconds
+  bool polls = false;       // a timer that only copies the match and the fields into controls
   Click onClick = nullptr;  // OnClick, or OnTimer for a timer
   MouseMove onMouseMove = nullptr;
 };

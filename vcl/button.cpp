@@ -6,8 +6,6 @@
 #include <QPixmap>
 #include <QPushButton>
 
-#include "vcl/timer.h"
-
 namespace vcl {
 namespace {
 
@@ -62,9 +60,7 @@ std::string TButton::Caption() const {
 void TButton::SetCaption(const std::string& caption) {
   auto* button = static_cast<QPushButton*>(widget());
   const QString shown = QString::fromStdString(caption);
-  if (button->text() == shown) return;
-  button->setText(shown);
-  WakeTimers();
+  if (button->text() != shown) button->setText(shown);
 }
 
 TSpeedButton::TSpeedButton(TForm* Owner)

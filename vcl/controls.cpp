@@ -8,7 +8,6 @@
 
 #include "vcl/dispatch.h"
 #include "vcl/form.h"
-#include "vcl/timer.h"
 
 namespace vcl {
 namespace {
@@ -105,7 +104,6 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   if (widget_->geometry() == bounds) return;
   widget_->setGeometry(bounds);
   BoundsChanged();
-  WakeTimers();
 }
 
 int TControl::Left() const {
@@ -125,14 +123,12 @@ void TControl::SetLeft(int left) {
   if (widget_->x() == left) return;
   widget_->move(left, widget_->y());
   BoundsChanged();
-  WakeTimers();
 }
 
 void TControl::SetTop(int top) {
   if (widget_->y() == top) return;
   widget_->move(widget_->x(), top);
   BoundsChanged();
-  WakeTimers();
 }
 
 bool TControl::Visible() const {
@@ -143,7 +139,6 @@ void TControl::SetVisible(bool visible) {
   if (Visible() == visible) return;
   widget_->setVisible(visible);
   VisibleChanged();
-  WakeTimers();
 }
 
 // Qt marks the children of a disabled widget disabled too; what was asked of this widget
@@ -156,7 +151,6 @@ void TControl::SetEnabled(bool enabled) {
   if (Enabled() == enabled) return;
   widget_->setEnabled(enabled);
   EnabledChanged();
-  WakeTimers();
 }
 
 void TControl::SetCursor(TCursor cursor) {
@@ -167,7 +161,6 @@ void TControl::SetCursor(TCursor cursor) {
   } else {
     widget_->unsetCursor();  // the widget's own: an arrow for pictures and buttons
   }
-  WakeTimers();
 }
 
 QWidget* TControl::widget() const {

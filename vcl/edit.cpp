@@ -38,7 +38,6 @@ void TEdit::SetText(const std::string& text) {
     // A narrow field shows the start of its text, as a Windows edit does after WM_SETTEXT;
     // QLineEdit would put the cursor at the end and scroll there.
     edit->setCursorPosition(0);
-    WakeTimers();
   }
   shown_ = text;
   shownValid_ = edit->text() == shown;

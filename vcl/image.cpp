@@ -13,7 +13,6 @@
 #include "vcl/bitmap.h"
 #include "vcl/exception.h"
 #include "vcl/file_read.h"
-#include "vcl/timer.h"
 
 namespace vcl {
 namespace {
@@ -153,10 +152,7 @@ void TPicture::LoadFromBytes(std::span<const unsigned char> bmpBytes) {
 }
 
 void TPicture::Changed(bool newImage) {
-  if (newImage) {
-    if (changed_) changed_();
-    WakeTimers();
-  }
+  if (newImage && changed_) changed_();
   if (OnChange) OnChange();
 }
 

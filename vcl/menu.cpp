@@ -8,7 +8,6 @@
 #include <algorithm>
 
 #include "vcl/dispatch.h"
-#include "vcl/timer.h"
 
 namespace vcl {
 namespace {
@@ -59,11 +58,11 @@ TMenuItem::~TMenuItem() {
 }
 
 void TMenuItem::SetCaption(const std::string& caption) {
+  if (caption == caption_) return;
   caption_ = caption;
   const bool separator = caption == "-";
   action_->setSeparator(separator);
   action_->setText(separator ? QString() : QString::fromStdString(caption));
-  WakeTimers();
 }
 
 std::string TMenuItem::Caption() const {

@@ -3,20 +3,23 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "vcl/dispatch.h"
 
 namespace vcl {
 
-// Why a timer may sleep. Timers here poll: their handlers copy what handlers and the user
-// change into controls, and all of that happens in code this layer runs or watches (a
-// dispatched handler, another timer's tick, a setter, a field edit, a modal box), each of
-// which calls WakeTimers. A tick after which nothing has changed, its own writes included,
-// has shown all there is; every further tick would find the same until the next wake. So
-// such a timer stops its Qt timer instead of waking the processor a thousand times a
-// second, and WakeTimers starts it again.
+// Why a polling timer may sleep. Its owner promised that its handler only copies into
+// controls what handlers and the user change, and every such change happens where this layer
+// calls WakeTimers: in a dispatched handler, in a modal box's own event loop, or in a field
+// the user edits. A tick that ran with no wake during it has copied all there was; each
+// further tick would find the same until the next wake. So the timer stops its Qt timer
+// instead of waking the processor a thousand times a second. Woken, it ticks where it would
+// have ticked had it run on: a change reaches the screen as soon as it would without sleep.
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 struct TimerSet {
   std::uint64_t wakes = 0;    // WakeTimers calls so far
@@ -36,10 +39,11 @@ TTimer::TTimer(TComponent* Owner) : TComponent(Owner), timer_(std::make_unique<Q
   timer_->setTimerType(Qt::PreciseTimer);
   QObject::connect(timer_.get(), &QTimer::timeout, [this] { Tick(); });
   timerSet().live.push_back(this);
-  Update();
+  Restart();
 }
 
 TTimer::~TTimer() {
+  if (destroyedInTick_ != nullptr) *destroyedInTick_ = true;
   TimerSet& s = timerSet();
   if (asleep_) --s.sleeping;
   std::erase(s.live, this);
@@ -48,45 +52,94 @@ TTimer::~TTimer() {
 void TTimer::SetInterval(int ms) {
   if (interval_ == ms) return;
   interval_ = ms;
-  Update();
-  WakeTimers();
+  Restart();
 }
 
 void TTimer::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  Update();
-  WakeTimers();
+  Restart();
+}
+
+void TTimer::SetPolling(bool polling) {
+  if (polling_ == polling) return;
+  polling_ = polling;
+  if (!polling_ && asleep_) Restart();
 }
 
 void TTimer::Tick() {
-  TimerSet& s = timerSet();
-  const std::uint64_t before = s.wakes;
-  dispatchTick(OnTimer, this);
-  if (s.wakes == before && !asleep_ && timer_->isActive()) {
-    asleep_ = true;
-    ++s.sleeping;
-    timer_->stop();
+  const bool running = Running();
+  if (polling_ && running) lastTick_ = Clock::now();
+  // A wake started the Qt timer for the rest of a beat; from this beat on it runs at the
+  // interval again.
+  if (running && partBeat_) {
+    partBeat_ = false;
+    timer_->start(interval_);
   }
+  TimerSet& s = timerSet();
+  const std::uint64_t wakesBefore = s.wakes;
+  // The handler may destroy this timer (its owner, say): then the destructor says so here,
+  // and nothing of the timer is touched after the handler. A handler may call Tick itself,
+  // so each tick passes the news on to the one around it.
+  bool destroyed = false;
+  bool* const outer = std::exchange(destroyedInTick_, &destroyed);
+  if (polling_) {
+    dispatchTick(OnTimer, this);
+  } else {
+    dispatchNotify(OnTimer, this);  // any other handler may change what polling timers copy
+  }
+  if (destroyed) {
+    if (outer != nullptr) *outer = true;
+    return;
+  }
+  destroyedInTick_ = outer;
+  if (polling_ && s.wakes == wakesBefore && Running()) Sleep();
 }
 
-void TTimer::Update() {
-  if (enabled_ && interval_ > 0 && !asleep_) {
+void TTimer::Restart() {
+  if (asleep_) {
+    asleep_ = false;
+    --timerSet().sleeping;
+  }
+  partBeat_ = false;
+  if (enabled_ && interval_ > 0) {
     timer_->start(interval_);
   } else {
     timer_->stop();
   }
 }
 
+bool TTimer::Running() const {
+  return enabled_ && interval_ > 0 && !asleep_;
+}
+
+void TTimer::Sleep() {
+  asleep_ = true;
+  ++timerSet().sleeping;
+  timer_->stop();
+}
+
+void TTimer::Wake() {
+  asleep_ = false;
+  --timerSet().sleeping;
+  // Only a running timer falls asleep, and switching it off or a new interval restart it:
+  // it is enabled, with an interval, and has ticked.
+  using std::chrono::milliseconds;
+  const milliseconds interval(interval_);
+  const Clock::duration intoBeat = (Clock::now() - lastTick_) % interval;
+  // Rounded up to the Qt timer's milliseconds: at the beat or just after it, never before.
+  const milliseconds left =
+      std::min(std::chrono::ceil<milliseconds>(interval - intoBeat), interval);
+  partBeat_ = left < interval;
+  timer_->start(left);
+}
+
 void WakeTimers() noexcept {
   TimerSet& s = timerSet();
   ++s.wakes;
   if (s.sleeping == 0) return;
-  s.sleeping = 0;
   for (TTimer* t : s.live) {
-    if (!t->asleep_) continue;
-    t->asleep_ = false;
-    t->Update();
+    if (t->asleep_) t->Wake();
   }
 }
 

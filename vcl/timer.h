@@ -1,8 +1,10 @@
 // TTimer: calls OnTimer (through dispatch) every Interval milliseconds while Enabled.
 // Switching it off stops it at once; setting the value it already has changes nothing.
-// A tick that changed nothing lets the timer sleep until WakeTimers (see timer.cpp).
+// A timer ticks on whatever its handler does, unless its owner marks it as polling: such a
+// timer may sleep between the changes it copies (see timer.cpp).
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include "vcl/component.h"
@@ -14,7 +16,7 @@ namespace vcl {
 
 class TTimer : public TComponent {
  public:
-  explicit TTimer(TComponent* Owner);  // Enabled, Interval 1000
+  explicit TTimer(TComponent* Owner);  // Enabled, Interval 1000, not polling
   ~TTimer() override;
 
   int Interval() const { return interval_; }
@@ -23,24 +25,38 @@ class TTimer : public TComponent {
   void SetEnabled(bool enabled);
   TNotifyEvent OnTimer;
 
-  void Tick();  // fires OnTimer once, as a tick does, and sleeps if it changed nothing
+  // The owner's promise that OnTimer only copies into controls what handlers and the user
+  // change: then a tick that came after the last such change has shown all there is, and the
+  // timer sleeps until WakeTimers. Switching it on again or a new interval wake it too.
+  bool Polling() const { return polling_; }
+  void SetPolling(bool polling);
+
+  void Tick();  // fires OnTimer once, as a tick does
   bool Asleep() const { return asleep_; }
   QTimer* timer() const { return timer_.get(); }
 
  private:
   friend void WakeTimers() noexcept;
-  void Update();
+  void Restart();        // awake, and the next tick one interval from now (or none while off)
+  bool Running() const;  // the Qt timer runs
+  void Sleep();
+  void Wake();  // the next tick at the next beat of the rhythm its last tick set
 
   std::unique_ptr<QTimer> timer_;
   int interval_ = 1000;
   bool enabled_ = true;
+  bool polling_ = false;
   bool asleep_ = false;
+  bool partBeat_ = false;                           // woken, the Qt timer runs the rest of a beat
+  bool* destroyedInTick_ = nullptr;                 // set by the destructor while a tick runs
+  std::chrono::steady_clock::time_point lastTick_;  // of a polling timer that ran
 };
 
-// Something a timer's handler may read has changed, or may have: every sleeping timer starts
-// again, and its next tick comes one interval from now. The layer calls it after each handler
-// it dispatches, from each setter that changes what a control holds, when the user edits a
-// field, and as a modal box opens and closes.
+// The program's state may have changed: each sleeping timer ticks again where it would have
+// ticked had it never slept, at most one interval from now; a timer that is awake keeps its
+// next tick. The layer calls it after each handler it dispatches (a timer's too, unless that
+// timer polls), as a modal box opens and closes, and when the user edits a field: all the
+// places where what a polling timer copies can change. Setters never call it.
 void WakeTimers() noexcept;
 
 }  // namespace vcl

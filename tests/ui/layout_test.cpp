@@ -117,6 +117,7 @@ TEST_F(WindowTest, TimersRunFromTheStartAtTheirIntervals) {
     SCOPED_TRACE(t.timer->Name());
     EXPECT_EQ(t.timer->Interval(), t.interval);
     EXPECT_TRUE(t.timer->Enabled());
+    EXPECT_TRUE(t.timer->Polling());  // they only copy the match and the fields into controls
     EXPECT_TRUE(t.timer->timer()->isActive());
     EXPECT_EQ(t.timer->timer()->interval(), t.interval);
   }

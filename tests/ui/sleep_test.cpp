@@ -1,7 +1,13 @@
 // The status timers tick only while something may have changed: a game that waits for its
 // player costs no ticks, and each order still reaches the fields at the next tick, with no
 // further input. Every test lets the timers fall asleep before the change it makes.
+#include <QEventLoop>
 #include <QLineEdit>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
 
 #include "tests/support/widgets.h"
 
@@ -85,6 +91,66 @@ TEST_F(SleepTest, EachOrderReachesTheFieldsWithoutFurtherInput) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return buttonsEnabled(step.buttons); }));
   }
   EXPECT_TRUE(errors().empty());
+}
+
+// Orders at random points of the direction timer's interval, each of them a move (the arrows
+// grey out) or a pass (they come back): the arrows follow every order within the interval, as
+// they would if the timer had never slept, and anywhere in it, not always at its end.
+TEST_F(SleepTest, TheArrowsFollowEachOrderWithinTheInterval) {
+  using Clock = std::chrono::steady_clock;
+  dealPinnedGame();
+  waitForStatus();
+  const int interval = form->Timer2->Interval();
+  QEventLoop* waiting = nullptr;
+  Clock::time_point changed;
+  const vcl::TNotifyEvent bound = form->Timer2->OnTimer;
+  form->Timer2->OnTimer = [&](vcl::TObject* sender) {
+    const bool before = form->SpeedButton1->Enabled();
+    bound(sender);
+    if (form->SpeedButton1->Enabled() == before) return;
+    changed = Clock::now();
+    if (waiting != nullptr) waiting->quit();
+  };
+  std::mt19937 random(27);
+  // Counted from the last change, a tick of the timer: one to two intervals later, when the
+  // timer has had a tick with nothing new to show, and sleeps.
+  std::uniform_int_distribution<int> offset(interval, 2 * interval - 1);
+  std::vector<double> delays;
+  for (int i = 0; i < 40; ++i) {
+    SCOPED_TRACE(i);
+    const bool move = form->match.moveCounter == 0;
+    // A real event loop: QTest's waits sleep in steps that would hold a due tick back.
+    QEventLoop loop;
+    waiting = &loop;
+    changed = {};
+    Clock::time_point ordered;
+    QTimer::singleShot(offset(random), Qt::PreciseTimer, &loop, [&] {
+      ordered = Clock::now();
+      if (move) {
+        click(form->SpeedButton1);  // nothing selected: spends the move all the same
+      } else {
+        form->N8->Click();
+      }
+    });
+    QTimer::singleShot(20 * interval, &loop, &QEventLoop::quit);  // a watchdog
+    loop.exec();
+    waiting = nullptr;
+    ASSERT_NE(changed, Clock::time_point{}) << "the arrows did not follow";
+    ASSERT_EQ(form->SpeedButton1->Enabled(), !move);
+    delays.push_back(std::chrono::duration<double, std::milli>(changed - ordered).count());
+  }
+  std::sort(delays.begin(), delays.end());
+  std::printf("arrows' delay over %zu orders: median %.1f ms, min %.1f, max %.1f\n", delays.size(),
+              delays[delays.size() / 2], delays.front(), delays.back());
+  // A little over the interval for the order's own handling and the scheduler.
+  EXPECT_LE(delays.back(), interval + 10);
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    const double from = interval * quarter / 4.0;
+    const double to = interval * (quarter + 1) / 4.0;
+    EXPECT_TRUE(
+        std::any_of(delays.begin(), delays.end(), [&](double d) { return d >= from && d < to; }))
+        << "no delay from " << from << " to " << to << " ms";
+  }
 }
 
 TEST_F(SleepTest, AVictoryAfterTheTimersSleptIsAnnouncedOnce) {

@@ -23,10 +23,9 @@ TEST_F(DispatchTest, FailuresInTheRunningLoopAreReportedAndTheLoopGoesOn) {
   app->CreateForm(form);
   auto* timer = new vcl::TTimer(form);
   timer->SetInterval(1);
-  auto* shown = new vcl::TEdit(form);  // each tick shows something new: the timer keeps on
   int ticks = 0;
   timer->OnTimer = [&](vcl::TObject*) {
-    shown->SetText(std::to_string(++ticks));
+    ++ticks;
     if (ticks == 1) throw vcl::EFOpenError("жуклонз1вд.bmp");
     if (ticks == 2) throw std::runtime_error("std failure");
     if (ticks == 3) throw 42;
