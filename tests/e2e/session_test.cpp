@@ -22,6 +22,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/support/e2e.h"
@@ -406,8 +407,20 @@ TEST(Style, TheUsersChoiceThroughQtReplacesTheClassicLook) {
     const Program program(Program::Options{.command = command, .extraEnvironment = environment});
     EXPECT_TRUE(program.started()) << program.why();
     if (!program.started()) return QImage();
-    const QImage shot = program.windowShot();
+    // Mapped is not yet painted, and the direction timer's first tick may still change the
+    // arrows: the board drawn first, then two shots alike.
+    EXPECT_EQ(waitForBoard(program, game::MatchState{}), 0);
+    QImage shot;
+    const bool settled = waitUntil(
+        [&] {
+          QImage next = program.windowShot();
+          std::swap(shot, next);
+          return shot == next;
+        },
+        kPatience, 150ms);
+    EXPECT_TRUE(settled) << "the window kept changing";
     EXPECT_TRUE(program.chooseGameExit());
+    expectExitCodeZero(program);
     return shot;
   };
   const auto differing = [](const QImage& a, const QImage& b) {
