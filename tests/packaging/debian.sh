@@ -1,26 +1,22 @@
 #!/usr/bin/env bash
 # The Debian package, made and tested the way Debian makes and tests packages, each step in
-# a clean Debian chroot that mmdebstrap makes for this run from the archive this machine's
-# apt uses:
+# a clean Debian chroot made for this run from the archive this machine's apt uses:
 #   source       the source package (dpkg-source), from the files git tracks or would track
-#   build        dpkg-buildpackage in a chroot holding only build-essential and the declared
-#                build dependencies (apt-get build-dep), as an unprivileged user, offline,
-#                its tests run by dh_auto_test, as the archive's build daemons build it
+#   build        sbuild, as the archive's build daemons build: only build-essential and the
+#                declared build dependencies, an unprivileged user, no network, the tests
+#                run by dh_auto_test
 #   lintian      lintian on the build's .changes (source and binary): no error, warning or
 #                informational tag that is not overridden in debian/ (pedantic and
 #                experimental tags are shown too)
 #   piuparts     install, remove and purge in a chroot, nothing left behind
 #   autopkgtest  debian/tests on the built packages, in a chroot of autopkgtest-virt-unshare
-#   reproducible a second build in another chroot, folder, time zone and umask, without the
-#                tests; every .deb must have the same bytes as the first build's
+#   reproducible a second sbuild build in another folder and time zone, by another user,
+#                without the tests; every .deb must have the same bytes as the first build's
 #   bash tests/packaging/debian.sh <out folder> [step ...]
 # The packages are left in <out folder> (zhuklony_<version>_<arch>.deb and the rest of the
 # build), the logs in <out folder>/logs. Without steps, all of them run, in that order.
-#
-# The chroots are made anew every run. Only the downloaded .deb files are kept between runs
-# (ZHUKLONY_APT_CACHE, .cache/apt-archives by default): apt takes a file from there only when
-# its size and hashes are those of the index it has just downloaded, so a stale one is never
-# installed, only downloaded over.
+# Every chroot starts from one minimal Debian that mmdebstrap makes anew in each run; each
+# step downloads what it installs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 [ $# -ge 1 ] || { echo "usage: $0 <out folder> [step ...]" >&2; exit 2; }
@@ -28,11 +24,13 @@ out=$(mkdir -p "$1" && cd "$1" && pwd)
 shift
 steps=("$@")
 [ ${#steps[@]} -gt 0 ] || steps=(source build lintian piuparts autopkgtest reproducible)
-cache=${ZHUKLONY_APT_CACHE:-$root/.cache/apt-archives}
-mkdir -p "$cache" "$out/logs"
+mkdir -p "$out/logs"
 logs=$out/logs
 
 version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
+# What the changelog names as the upload's target, for the .changes; the packages themselves
+# come from this machine's suite.
+target=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Distribution)
 arch=$(dpkg --print-architecture)
 . /etc/os-release
 suite=$VERSION_CODENAME
@@ -46,12 +44,6 @@ for f in /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
   if [ -f "$f" ]; then mirrors+=("$f"); fi
 done
 [ ${#mirrors[@]} -gt 0 ] || { echo "debian.sh: apt has no sources on this machine" >&2; exit 1; }
-
-# What a chroot downloads is kept in the cache, and what the cache holds is offered to it.
-cached=(--skip=essential/unlink
-        --setup-hook='mkdir -p "$1"/var/cache/apt/archives'
-        --setup-hook="sync-in $cache /var/cache/apt/archives/"
-        --customize-hook="sync-out /var/cache/apt/archives $cache")
 
 declare -A took
 step() {
@@ -70,7 +62,7 @@ base=$out/chroot/base.tar.gz
 make_base() {
   mkdir -p "$out/chroot"
   rm -f "$base"
-  mmdebstrap --variant=minbase "${cached[@]}" "$suite" "$base" "${mirrors[@]}" \
+  mmdebstrap --variant=minbase "$suite" "$base" "${mirrors[@]}" \
     >"$logs/base.log" 2>&1 || { tail -50 "$logs/base.log"; return 1; }
 }
 need_base() { [ -f "$base" ] || step base make_base; }
@@ -94,43 +86,36 @@ make_source() {
   ls "$out/source"
 }
 
-# Builds the source package in a chroot of its own: build-essential and the build
-# dependencies installed as root (for the build profiles <profiles>), then dpkg-buildpackage
-# as <user>, without a network, in <folder> with TZ=<zone>, umask <mask> and
-# DEB_BUILD_OPTIONS=<options>. The results land in <results>.
-build_in_chroot() {
-  local results=$1 folder=$2 user=$3 zone=$4 mask=$5 options=$6 profiles=$7 log=$8
-  local dsc=zhuklony_$version.dsc
+# Builds the source package with sbuild, as the archive's build daemons do: in a chroot that
+# sbuild unpacks from the base into a user namespace of its own, with build-essential and the
+# declared build dependencies (for the build profiles <profiles>) resolved and installed by
+# sbuild, then dpkg-buildpackage as the unprivileged <user>, without a network, in <path>
+# (sbuild's own /build/zhuklony-XXXXXX/... when empty), with TZ=<zone> and
+# DEB_BUILD_OPTIONS=<options>. The source package is rebuilt too, so that the .changes holds
+# source and binaries. The results land in <results>.
+sbuild_in() {
+  local results=$1 path=$2 user=$3 zone=$4 options=$5 profiles=$6 log=$7
   rm -rf "$results"
   mkdir -p "$results"
-  # What the builder runs, as a script of its own: no quoting through the hooks.
-  local script=$out/chroot/build-${results##*/}.sh
-  cat >"$script" <<SCRIPT
-set -e
-umask $mask
-cd '$folder'
-dpkg-source -x /srv/source/$dsc zhuklony-$version
-cd zhuklony-$version
-dpkg-buildpackage -us -uc
-SCRIPT
-  mmdebstrap --variant=custom "${cached[@]}" \
-    --setup-hook="zcat '$base' | mmtarfilter --path-exclude='/dev/*' | tar -C \"\$1\" -x" \
-    --customize-hook='mkdir -p "$1"/srv/source' \
-    --customize-hook="copy-in $out/source/$dsc $out/source/zhuklony_$version.tar.xz $script /srv/source" \
-    --customize-hook='DEBIAN_FRONTEND=noninteractive chroot "$1" apt-get install --yes --no-install-recommends build-essential' \
-    --customize-hook="chroot \"\$1\" apt-get build-dep --yes --no-install-recommends ${profiles:+--build-profiles=$profiles} /srv/source/$dsc" \
-    --customize-hook="chroot \"\$1\" useradd --create-home $user" \
-    --customize-hook="mkdir -p \"\$1$folder\" && chroot \"\$1\" chown $user: '$folder'" \
-    --customize-hook="unshare --net chroot \"\$1\" runuser -u $user -- env -i PATH=/usr/bin:/bin HOME=/nonexistent LANG=C.UTF-8 TZ=$zone DEB_BUILD_OPTIONS='$options' DEB_BUILD_PROFILES='$profiles' sh /srv/source/${script##*/}" \
-    --customize-hook="mkdir -p \"\$1/srv/results\" && find \"\$1$folder\" -maxdepth 1 -type f -exec cp -t \"\$1/srv/results/\" {} +" \
-    --customize-hook="sync-out /srv/results $results" \
-    '' /dev/null "${mirrors[@]}" >"$log" 2>&1 || { tail -80 "$log"; return 1; }
+  # What sbuild offers no option for: the build's user and time zone. Lintian runs as a step
+  # of its own.
+  local config=$out/chroot/sbuild-${results##*/}.conf
+  cat >"$config" <<CONF
+\$build_user = '$user';
+\$build_environment = { 'TZ' => '$zone' };
+1;
+CONF
+  (cd "$results" && SBUILD_CONFIG=$config DEB_BUILD_OPTIONS=$options \
+    sbuild --chroot-mode=unshare --chroot="$base" --dist="$target" --arch="$arch" --source \
+      --no-run-lintian --nolog --jobs="$jobs" ${path:+--build-path="$path"} \
+      ${profiles:+--profiles="$profiles"} "$out/source/zhuklony_$version.dsc") >"$log" 2>&1 ||
+    { tail -80 "$log"; return 1; }
   ls "$results"
 }
 
 make_build() {
   need_base
-  build_in_chroot "$out/build" /build builder UTC0 022 "parallel=$jobs" "" "$logs/build.log"
+  sbuild_in "$out/build" "" sbuild UTC0 "" "" "$logs/build.log"
   grep -E '^[0-9]+% tests passed|tests? failed' "$logs/build.log" || true
   cp "$out/build/"*.deb "$out/build/"*.changes "$out/build/"*.buildinfo "$out/"
 }
@@ -172,12 +157,12 @@ run_autopkgtest() {
 
 run_reproducible() {
   need_base
-  # The first build ran in /build, by "builder", in UTC, with umask 022 and its tests; this
-  # one elsewhere, by another user, 14 hours east, with umask 002, and under the nocheck
-  # profile, without the tests and their build dependencies, which must leave nothing in
-  # the packages.
-  build_in_chroot "$out/rebuild" /srv/elsewhere/deeper maker EAST-14 002 \
-    "parallel=$jobs nocheck" nocheck "$logs/rebuild.log"
+  # The first build ran in sbuild's /build/zhuklony-XXXXXX, as "sbuild", in UTC, with its
+  # tests; this one elsewhere, as another user, 14 hours east, under the nocheck profile,
+  # without the tests and their build dependencies, which must leave nothing in the
+  # packages. (The umask is dpkg-buildpackage's own, 0022, in every build sbuild makes.)
+  sbuild_in "$out/rebuild" /srv/elsewhere/deeper/zhuklony-$version maker EAST-14 nocheck nocheck \
+    "$logs/rebuild.log"
   local differ=0
   for first in "$out/build/"*.deb; do
     local second=$out/rebuild/${first##*/}
