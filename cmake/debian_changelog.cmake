@@ -1,41 +1,18 @@
-# Reads the release from the top entry of debian/changelog, whose form Debian fixes:
-#   zhuklony (0.1.0) unstable; urgency=medium
-#    -- Name <address>  Thu, 17 Dec 2026 03:30:00 +0000
-# Sets ZHUKLONY_CHANGELOG_VERSION (0.1.0) and ZHUKLONY_RELEASE_DATE (2026-12-17, the day in
-# the entry's own offset). Read here rather than with dpkg-parsechangelog so that a build
-# off Debian needs no dpkg; a packaging test holds both readings equal.
+# The release is the top entry of debian/changelog, as dpkg's own parser reads it
+# (dpkg-parsechangelog, from dpkg-dev, which every Debian build has). Sets
+# ZHUKLONY_CHANGELOG_VERSION (0.1.0) and ZHUKLONY_RELEASE_DATE (2026-12-17: the day the entry
+# writes, whatever the time zone of the build).
 set(changelog ${CMAKE_CURRENT_LIST_DIR}/../debian/changelog)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
-file(STRINGS ${changelog} changelog_lines ENCODING UTF-8)
-set(ZHUKLONY_CHANGELOG_VERSION "")
-set(ZHUKLONY_RELEASE_DATE "")
-foreach(line IN LISTS changelog_lines)
-  if(NOT ZHUKLONY_CHANGELOG_VERSION)
-    # A native package's version: no Debian revision, and numbers CMake can hold.
-    if(NOT line MATCHES "^zhuklony \\(([0-9]+(\\.[0-9]+)*)\\) ")
-      message(FATAL_ERROR "debian/changelog: the first line names no version of the form 1.2.3:\n${line}")
-    endif()
-    set(ZHUKLONY_CHANGELOG_VERSION ${CMAKE_MATCH_1})
-  elseif(line MATCHES "^ -- .*  [A-Z][a-z][a-z], ([0-9]?[0-9]) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
-    set(day ${CMAKE_MATCH_1})
-    set(year ${CMAKE_MATCH_3})
-    set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-    list(FIND months ${CMAKE_MATCH_2} month)
-    if(month LESS 0)
-      message(FATAL_ERROR "debian/changelog: no month in ${line}")
-    endif()
-    math(EXPR month "${month} + 1")
-    string(LENGTH "${day}" digits)
-    if(digits EQUAL 1)
-      set(day 0${day})
-    endif()
-    if(month LESS 10)
-      set(month 0${month})
-    endif()
-    set(ZHUKLONY_RELEASE_DATE ${year}-${month}-${day})
-    break()
-  endif()
-endforeach()
-if(NOT ZHUKLONY_RELEASE_DATE)
-  message(FATAL_ERROR "debian/changelog: the top entry has no trailer line with a date")
-endif()
+find_program(DPKG_PARSECHANGELOG dpkg-parsechangelog REQUIRED)
+execute_process(COMMAND ${DPKG_PARSECHANGELOG} -l ${changelog} -S Version
+                OUTPUT_VARIABLE ZHUKLONY_CHANGELOG_VERSION OUTPUT_STRIP_TRAILING_WHITESPACE
+                COMMAND_ERROR_IS_FATAL ANY)
+# "Thu, 17 Dec 2026 03:30:00 +0000": its day, month and year.
+execute_process(COMMAND ${DPKG_PARSECHANGELOG} -l ${changelog} -S Date
+                OUTPUT_VARIABLE entry_date OUTPUT_STRIP_TRAILING_WHITESPACE
+                COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX REPLACE "^[^,]*, *([^ ]+ [^ ]+ [^ ]+) .*$" "\\1" entry_day "${entry_date}")
+execute_process(COMMAND date -u -d "${entry_day}" +%F
+                OUTPUT_VARIABLE ZHUKLONY_RELEASE_DATE OUTPUT_STRIP_TRAILING_WHITESPACE
+                COMMAND_ERROR_IS_FATAL ANY)
