@@ -90,11 +90,12 @@ make_source() {
 # sbuild unpacks from the base into a user namespace of its own, with build-essential and the
 # declared build dependencies (for the build profiles <profiles>) resolved and installed by
 # sbuild, then dpkg-buildpackage as the unprivileged <user>, without a network, in <path>
-# (sbuild's own /build/zhuklony-XXXXXX/... when empty), with TZ=<zone> and
-# DEB_BUILD_OPTIONS=<options>. The source package is rebuilt too, so that the .changes holds
-# source and binaries. The results land in <results>.
+# (sbuild's own /build/zhuklony-XXXXXX/... when empty), with TZ=<zone>; a build profile
+# (nocheck) comes with the build option of its name, as Debian's build profiles ask. The
+# source package is rebuilt too, so that the .changes holds source and binaries. The results
+# land in <results>.
 sbuild_in() {
-  local results=$1 path=$2 user=$3 zone=$4 options=$5 profiles=$6 log=$7
+  local results=$1 path=$2 user=$3 zone=$4 profiles=$5 log=$6
   rm -rf "$results"
   mkdir -p "$results"
   # What sbuild offers no option for: the build's user and time zone. Lintian runs as a step
@@ -105,7 +106,7 @@ sbuild_in() {
 \$build_environment = { 'TZ' => '$zone' };
 1;
 CONF
-  (cd "$results" && SBUILD_CONFIG=$config DEB_BUILD_OPTIONS=$options \
+  (cd "$results" && SBUILD_CONFIG=$config DEB_BUILD_OPTIONS=$profiles \
     sbuild --chroot-mode=unshare --chroot="$base" --dist="$target" --arch="$arch" --source \
       --no-run-lintian --nolog --jobs="$jobs" ${path:+--build-path="$path"} \
       ${profiles:+--profiles="$profiles"} "$out/source/zhuklony_$version.dsc") >"$log" 2>&1 ||
@@ -115,7 +116,7 @@ CONF
 
 make_build() {
   need_base
-  sbuild_in "$out/build" "" sbuild UTC0 "" "" "$logs/build.log"
+  sbuild_in "$out/build" "" sbuild UTC0 "" "$logs/build.log"
   grep -E '^[0-9]+% tests passed|tests? failed' "$logs/build.log" || true
   cp "$out/build/"*.deb "$out/build/"*.changes "$out/build/"*.buildinfo "$out/"
 }
@@ -161,7 +162,7 @@ run_reproducible() {
   # tests; this one elsewhere, as another user, 14 hours east, under the nocheck profile,
   # without the tests and their build dependencies, which must leave nothing in the
   # packages. (The umask is dpkg-buildpackage's own, 0022, in every build sbuild makes.)
-  sbuild_in "$out/rebuild" /srv/elsewhere/deeper/zhuklony-$version maker EAST-14 nocheck nocheck \
+  sbuild_in "$out/rebuild" /srv/elsewhere/deeper/zhuklony-$version maker EAST-14 nocheck \
     "$logs/rebuild.log"
   local differ=0
   for first in "$out/build/"*.deb; do
