@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Runs a command in a fresh machine of another Debian release: a container that mmdebstrap
+# makes from that release's archive, started by systemd-nspawn, holding a copy of this
+# checkout (committed or not, as git tracks or would track it) at /src. A container rather
+# than a chroot: sbuild and autopkgtest make user namespaces, which a chroot cannot.
+#
+#   bash scripts/container.sh <suite> [command ...]   default command: bash scripts/test.sh
+#   MIRROR=http://...                                  the archive (default: deb.debian.org)
+#
+# CI runs `bash scripts/container.sh trixie` after the test command on this machine, so the
+# two commands of the README are tried on a fresh Debian 13 as well. The container lives in
+# build/containers/<suite> and is made anew in every run; the command's exit status is the
+# script's.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+[ $# -ge 1 ] || { echo "usage: $0 <suite> [command ...]" >&2; exit 2; }
+suite=$1
+shift
+[ $# -gt 0 ] || set -- bash scripts/test.sh
+mirror=${MIRROR:-http://deb.debian.org/debian}
+
+bash "$root/scripts/setup.sh"
+work=$root/build/containers/$suite
+dir=$work/root
+rm -rf "$work"
+mkdir -p "$work"
+
+start=$SECONDS
+# A snapshot of the archive may hold an unstable whose Release file is past its Valid-Until
+# date; the container's apt keeps the same setting.
+mmdebstrap --variant=important --include=git,ca-certificates \
+  --aptopt='Acquire::Check-Valid-Until "false"' \
+  "$suite" "$dir" "$mirror" >"$work/mmdebstrap.log" 2>&1 ||
+  { tail -30 "$work/mmdebstrap.log"; exit 1; }
+echo "container: Debian $(cat "$dir/etc/debian_version") ($suite) made in $((SECONDS - start)) s"
+
+# The checkout, uncommitted changes and new files too, without what builds left behind.
+git -C "$root" clone -q --no-checkout "$root" "$dir/src"
+git -C "$dir/src" checkout -q --detach "$(git -C "$root" rev-parse HEAD)"
+(cd "$root" && git ls-files -z -co --exclude-standard | tar --null -T - -cf -) |
+  tar -C "$dir/src" -xf -
+(cd "$root" && git ls-files -z --deleted) | (cd "$dir/src" && xargs -0 -r rm -f --)
+
+# /tmp on disk, not nspawn's small tmpfs: the package's builds unpack whole chroots there.
+mkdir -m 1777 "$work/tmp"
+# No system bus here to register with; the container runs as a child of this script.
+status=0
+systemd-nspawn --quiet --register=no --keep-unit --as-pid2 --directory="$dir" \
+  --bind="$work/tmp:/tmp" --setenv=CI="${CI:-}" --chdir=/src --pipe -- "$@" || status=$?
+echo "container: $* ended with $status on $suite after $((SECONDS - start)) s"
+exit "$status"
