@@ -95,7 +95,7 @@ class Builder {
  public:
   Builder(TForm1& form, const Row& row) : form_(form), row_(row) {}
 
-  void operator()(vcl::TImage* TForm1::*member) {
+  void operator()(vcl::TImage* TForm1::* member) {
     auto* image = new vcl::TImage(&form_);
     form_.*member = image;
     place(*image);
@@ -104,7 +104,7 @@ class Builder {
     if (row_.picture) image->Picture()->LoadFromBytes(row_.picture());
   }
 
-  void operator()(vcl::TSpeedButton* TForm1::*member) {
+  void operator()(vcl::TSpeedButton* TForm1::* member) {
     auto* button = new vcl::TSpeedButton(&form_);
     form_.*member = button;
     place(*button);
@@ -112,38 +112,38 @@ class Builder {
     button->Glyph()->LoadFromBytes(row_.picture());
   }
 
-  void operator()(vcl::TEdit* TForm1::*member) {
+  void operator()(vcl::TEdit* TForm1::* member) {
     auto* edit = new vcl::TEdit(&form_);
     form_.*member = edit;
     place(*edit);
     edit->SetText(row_.text);
   }
 
-  void operator()(vcl::TLabeledEdit* TForm1::*member) {
+  void operator()(vcl::TLabeledEdit* TForm1::* member) {
     auto* edit = new vcl::TLabeledEdit(&form_);
     form_.*member = edit;
     place(*edit);
     edit->SetLabel(row_.text, row_.labelWidth);
   }
 
-  void operator()(vcl::TButton* TForm1::*member) {
+  void operator()(vcl::TButton* TForm1::* member) {
     auto* button = new vcl::TButton(&form_);
     form_.*member = button;
     place(*button);
     button->SetCaption(row_.text);
   }
 
-  void operator()(vcl::TMainMenu* TForm1::*member) {
+  void operator()(vcl::TMainMenu* TForm1::* member) {
     form_.*member = new vcl::TMainMenu(&form_);
     (form_.*member)->SetName(row_.name);
   }
 
-  void operator()(vcl::TPopupMenu* TForm1::*member) {
+  void operator()(vcl::TPopupMenu* TForm1::* member) {
     form_.*member = new vcl::TPopupMenu(&form_);
     (form_.*member)->SetName(row_.name);
   }
 
-  void operator()(vcl::TMenuItem* TForm1::*member) {
+  void operator()(vcl::TMenuItem* TForm1::* member) {
     auto* item = new vcl::TMenuItem(&form_);
     form_.*member = item;
     item->SetName(row_.name);
@@ -158,7 +158,7 @@ class Builder {
         row_.parent);
   }
 
-  void operator()(vcl::TTimer* TForm1::*member) {
+  void operator()(vcl::TTimer* TForm1::* member) {
     auto* timer = new vcl::TTimer(&form_);
     form_.*member = timer;
     timer->SetName(row_.name);
