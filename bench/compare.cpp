@@ -51,7 +51,7 @@ double toNanoseconds(double value, const std::string& unit) {
 double median(std::vector<double> values) {
   std::ranges::sort(values);
   const std::size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+  return n % 2 == 1 ? values[n / 2] : (values[(n / 2) - 1] + values[n / 2]) / 2;
 }
 
 std::string format(const char* pattern, double a) {
