@@ -120,8 +120,15 @@ std::optional<Figures> ran(const Runs& runs, const std::string& name, const std:
 // Times in a unit that fits them, other figures as they are.
 std::string shown(const Figures& f, bool time) {
   if (!time) return format("%.2f", f.median) + format(" (%.2f", f.low) + format("-%.2f)", f.high);
-  const double scale = f.median >= 1e7 ? 1e6 : f.median >= 1e4 ? 1e3 : 1;
-  const char* unit = scale == 1e6 ? " ms" : scale == 1e3 ? " us" : " ns";
+  double scale = 1;
+  const char* unit = " ns";
+  if (f.median >= 1e7) {
+    scale = 1e6;
+    unit = " ms";
+  } else if (f.median >= 1e4) {
+    scale = 1e3;
+    unit = " us";
+  }
   return format("%.1f", f.median / scale) + unit + format(" (%.1f", f.low / scale) +
          format("-%.1f)", f.high / scale);
 }
@@ -130,9 +137,9 @@ std::string shown(const Figures& f, bool time) {
 // and whether it missed the goal.
 struct Row {
   std::string floorName = "-";
-  std::string floorText = {};
-  std::string ratioText = {};
-  std::string goalText = {};
+  std::string floorText;
+  std::string ratioText;
+  std::string goalText;
   bool over = false;
 };
 
