@@ -31,7 +31,7 @@ using Parent = std::variant<std::monostate, vcl::TMainMenu * TForm1::*, vcl::TPo
 struct Row {
   const char* name;
   Member member;
-  Parent parent;
+  Parent parent{};
   int left = 0;
   int top = 0;
   int width = 0;
