@@ -137,9 +137,9 @@ std::string shown(const Figures& f, bool time) {
 // and whether it missed the goal.
 struct Row {
   std::string floorName = "-";
-  std::string floorText;
-  std::string ratioText;
-  std::string goalText;
+  std::string floorText = {};
+  std::string ratioText = {};
+  std::string goalText = {};
   bool over = false;
 };
 
