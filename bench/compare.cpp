@@ -113,8 +113,9 @@ std::optional<Figures> ran(const Runs& runs, const std::string& name, const std:
     if (const std::optional<double> v = figureOf(run, figure)) values.push_back(*v);
   }
   if (values.empty()) return std::nullopt;
-  return Figures{median(values), *std::ranges::min_element(values),
-                 *std::ranges::max_element(values)};
+  return Figures{.median = median(values),
+                 .low = *std::ranges::min_element(values),
+                 .high = *std::ranges::max_element(values)};
 }
 
 // Times in a unit that fits them, other figures as they are.

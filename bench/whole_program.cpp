@@ -118,7 +118,7 @@ class XConnection {
       const auto left =
           std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
       if (left <= 0ms) return std::nullopt;
-      pollfd p{ConnectionNumber(d_), POLLIN, 0};
+      pollfd p{.fd = ConnectionNumber(d_), .events = POLLIN, .revents = 0};
       poll(&p, 1, static_cast<int>(left.count()));
     }
   }

@@ -199,7 +199,8 @@ std::span<const Row> rows() {
 }
 
 const Window& window() {
-  static const Window w{"ЖУКЛОНЫ!!!", 660, 527, 139, 183};
+  static const Window w{
+      .caption = "ЖУКЛОНЫ!!!", .clientWidth = 660, .clientHeight = 527, .left = 139, .top = 183};
   return w;
 }
 
