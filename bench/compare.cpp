@@ -51,7 +51,7 @@ double toNanoseconds(double value, const std::string& unit) {
 double median(std::vector<double> values) {
   std::ranges::sort(values);
   const std::size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+  return n % 2 == 1 ? values[n / 2] : (values[(n / 2) - 1] + values[n / 2]) / 2;
 }
 
 std::string format(const char* pattern, double a) {
@@ -113,15 +113,23 @@ std::optional<Figures> ran(const Runs& runs, const std::string& name, const std:
     if (const std::optional<double> v = figureOf(run, figure)) values.push_back(*v);
   }
   if (values.empty()) return std::nullopt;
-  return Figures{median(values), *std::ranges::min_element(values),
-                 *std::ranges::max_element(values)};
+  return Figures{.median = median(values),
+                 .low = *std::ranges::min_element(values),
+                 .high = *std::ranges::max_element(values)};
 }
 
 // Times in a unit that fits them, other figures as they are.
 std::string shown(const Figures& f, bool time) {
   if (!time) return format("%.2f", f.median) + format(" (%.2f", f.low) + format("-%.2f)", f.high);
-  const double scale = f.median >= 1e7 ? 1e6 : f.median >= 1e4 ? 1e3 : 1;
-  const char* unit = scale == 1e6 ? " ms" : scale == 1e3 ? " us" : " ns";
+  double scale = 1;
+  const char* unit = " ns";
+  if (f.median >= 1e7) {
+    scale = 1e6;
+    unit = " ms";
+  } else if (f.median >= 1e4) {
+    scale = 1e3;
+    unit = " us";
+  }
   return format("%.1f", f.median / scale) + unit + format(" (%.1f", f.low / scale) +
          format("-%.1f)", f.high / scale);
 }

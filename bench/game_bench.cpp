@@ -41,15 +41,15 @@ namespace {
 // Counts the draws of the generator it stands in front of.
 class CountingSource final : public game::RandomSource {
  public:
-  explicit CountingSource(game::RandomSource& inner) : inner_(inner) {}
+  explicit CountingSource(game::RandomSource& inner) : inner_(&inner) {}
   std::int32_t next() override {
     ++draws;
-    return inner_.next();
+    return inner_->next();
   }
   std::int64_t draws = 0;
 
  private:
-  game::RandomSource& inner_;
+  game::RandomSource* inner_;
 };
 
 }  // namespace

@@ -88,7 +88,7 @@ double peakKiB(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6));
+    if (line.starts_with("VmHWM:")) return std::stod(line.substr(6));
   }
   fail("no VmHWM");
 }
@@ -118,7 +118,7 @@ class XConnection {
       const auto left =
           std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
       if (left <= 0ms) return std::nullopt;
-      pollfd p{ConnectionNumber(d_), POLLIN, 0};
+      pollfd p{.fd = ConnectionNumber(d_), .events = POLLIN, .revents = 0};
       poll(&p, 1, static_cast<int>(left.count()));
     }
   }
@@ -273,7 +273,7 @@ void wander(XConnection& x, const XWindowAttributes& a, Clock::time_point until)
     const int column = step % kPerRow;
     // Back and forth, so the pointer never jumps across the board.
     const int along = row % 2 == 0 ? column : kPerRow - 1 - column;
-    x.movePointer(a.x + along * kStep + 3, top + row * kStep + 3);
+    x.movePointer(a.x + (along * kStep) + 3, top + (row * kStep) + 3);
     std::this_thread::sleep_for(10ms);
   }
 }

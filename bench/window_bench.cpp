@@ -77,7 +77,7 @@ static void BM_ReadSixTankFiles(benchmark::State& state) {
   for (auto _ : state) {
     for (const std::string& name : names) {
       const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-      struct stat info {};
+      struct stat info{};
       if (fd < 0 || fstat(fd, &info) != 0) {
         state.SkipWithError("cannot read a tank file");
         return;

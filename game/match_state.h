@@ -57,8 +57,7 @@ constexpr std::int32_t sideOf(std::int32_t tank) {
 constexpr std::int32_t firstTankOf(std::int32_t side) {
   return side == Green ? 1 : 4;
 }
-// The numbers of a side's three tanks, in order. A plain array: clang 14 cannot iterate
-// an iota view with Debian's libstdc++ 12, and the fuzz build uses clang.
+// The numbers of a side's three tanks, in order.
 constexpr std::array<std::int32_t, 3> tanksOf(std::int32_t side) {
   const std::int32_t first = firstTankOf(side);
   return {first, first + 1, first + 2};

@@ -11,7 +11,7 @@ bool inRange(std::int32_t shooterColumn, std::int32_t shooterRow, std::int32_t t
   const auto dx =
       static_cast<std::uint32_t>(shooterColumn) - static_cast<std::uint32_t>(targetColumn);
   const auto dy = static_cast<std::uint32_t>(shooterRow) - static_cast<std::uint32_t>(targetRow);
-  const auto s = static_cast<std::int32_t>(dx * dx + dy * dy);
+  const auto s = static_cast<std::int32_t>((dx * dx) + (dy * dy));
   return std::sqrt(static_cast<double>(s)) <= static_cast<double>(radius);
 }
 

@@ -19,8 +19,8 @@ cd "$root"
 build=$(cd "${1:-build}" && pwd)
 folders=${LINT_FOLDERS:-game vcl ui app tools bench}
 jobs=${LINT_JOBS:-$(nproc)}
-tidy=clang-tidy-14
-format=clang-format-14
+tidy=clang-tidy-19
+format=clang-format-19
 if [ ! -f "$build/compile_commands.json" ]; then
   echo "lint: no compile database in $build (configure it with CMake first)" >&2
   exit 2

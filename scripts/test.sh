@@ -32,7 +32,7 @@ cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE 'e2e|packaging|soak'
 
 # The fuzz targets, briefly; FUZZ_SECONDS=600 makes a long run of each.
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DZHUKLONY_FUZZ=ON -DFUZZ_SECONDS="${FUZZ_SECONDS:-20}"
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-19 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DZHUKLONY_FUZZ=ON -DZHUKLONY_WERROR=ON -DFUZZ_SECONDS="${FUZZ_SECONDS:-20}"
 cmake --build build-fuzz -j "$jobs"
 ctest --test-dir build-fuzz --output-on-failure -L fuzz

@@ -2,9 +2,10 @@
 """Judges one clang-tidy run by the findings it exported (--export-fixes).
 
 A finding counts when it lies in a file of ours (tracked by git, reached directly or through a
-build tree's include links) or when the file could not be compiled at all. clang-tidy 14 also
-shows a path-sensitive finding that lies in Qt's or the system's headers when the path passes
-through our file: the header filter cannot keep that one out, so it is named here and let go.
+build tree's include links) or when the file could not be compiled at all. The analyzer may also
+show a path-sensitive finding that lies in Qt's or the system's headers when the path passes
+through our file (clang-tidy 14 did): the header filter cannot keep that one out, so it is named
+here and let go.
 
 usage: tidy_findings.py FINDINGS.yaml ROOT TRACKED_LIST
 exit 0 when nothing counts, 1 otherwise.

@@ -93,90 +93,90 @@ const Row table[] = {
 // Builds one component of a layout row on the form and binds its handlers.
 class Builder {
  public:
-  Builder(TForm1& form, const Row& row) : form_(form), row_(row) {}
+  Builder(TForm1& form, const Row& row) : form_(&form), row_(&row) {}
 
-  void operator()(vcl::TImage* TForm1::*member) {
-    auto* image = new vcl::TImage(&form_);
-    form_.*member = image;
+  void operator()(vcl::TImage* TForm1::* member) {
+    auto* image = new vcl::TImage(form_);
+    form_->*member = image;
     place(*image);
-    image->SetTransparent(row_.transparent);
-    image->SetStretch(row_.stretch);
-    if (row_.picture) image->Picture()->LoadFromBytes(row_.picture());
+    image->SetTransparent(row_->transparent);
+    image->SetStretch(row_->stretch);
+    if (row_->picture) image->Picture()->LoadFromBytes(row_->picture());
   }
 
-  void operator()(vcl::TSpeedButton* TForm1::*member) {
-    auto* button = new vcl::TSpeedButton(&form_);
-    form_.*member = button;
+  void operator()(vcl::TSpeedButton* TForm1::* member) {
+    auto* button = new vcl::TSpeedButton(form_);
+    form_->*member = button;
     place(*button);
-    button->SetNumGlyphs(row_.numGlyphs);
-    button->Glyph()->LoadFromBytes(row_.picture());
+    button->SetNumGlyphs(row_->numGlyphs);
+    button->Glyph()->LoadFromBytes(row_->picture());
   }
 
-  void operator()(vcl::TEdit* TForm1::*member) {
-    auto* edit = new vcl::TEdit(&form_);
-    form_.*member = edit;
+  void operator()(vcl::TEdit* TForm1::* member) {
+    auto* edit = new vcl::TEdit(form_);
+    form_->*member = edit;
     place(*edit);
-    edit->SetText(row_.text);
+    edit->SetText(row_->text);
   }
 
-  void operator()(vcl::TLabeledEdit* TForm1::*member) {
-    auto* edit = new vcl::TLabeledEdit(&form_);
-    form_.*member = edit;
+  void operator()(vcl::TLabeledEdit* TForm1::* member) {
+    auto* edit = new vcl::TLabeledEdit(form_);
+    form_->*member = edit;
     place(*edit);
-    edit->SetLabel(row_.text, row_.labelWidth);
+    edit->SetLabel(row_->text, row_->labelWidth);
   }
 
-  void operator()(vcl::TButton* TForm1::*member) {
-    auto* button = new vcl::TButton(&form_);
-    form_.*member = button;
+  void operator()(vcl::TButton* TForm1::* member) {
+    auto* button = new vcl::TButton(form_);
+    form_->*member = button;
     place(*button);
-    button->SetCaption(row_.text);
+    button->SetCaption(row_->text);
   }
 
-  void operator()(vcl::TMainMenu* TForm1::*member) {
-    form_.*member = new vcl::TMainMenu(&form_);
-    (form_.*member)->SetName(row_.name);
+  void operator()(vcl::TMainMenu* TForm1::* member) {
+    form_->*member = new vcl::TMainMenu(form_);
+    (form_->*member)->SetName(row_->name);
   }
 
-  void operator()(vcl::TPopupMenu* TForm1::*member) {
-    form_.*member = new vcl::TPopupMenu(&form_);
-    (form_.*member)->SetName(row_.name);
+  void operator()(vcl::TPopupMenu* TForm1::* member) {
+    form_->*member = new vcl::TPopupMenu(form_);
+    (form_->*member)->SetName(row_->name);
   }
 
-  void operator()(vcl::TMenuItem* TForm1::*member) {
-    auto* item = new vcl::TMenuItem(&form_);
-    form_.*member = item;
-    item->SetName(row_.name);
-    item->SetCaption(row_.text);
-    if (row_.onClick) item->OnClick = click();
+  void operator()(vcl::TMenuItem* TForm1::* member) {
+    auto* item = new vcl::TMenuItem(form_);
+    form_->*member = item;
+    item->SetName(row_->name);
+    item->SetCaption(row_->text);
+    if (row_->onClick) item->OnClick = click();
     std::visit(
         [&](auto parent) {
           if constexpr (!std::is_same_v<decltype(parent), std::monostate>) {
-            (form_.*parent)->Add(item);
+            (form_->*parent)->Add(item);
           }
         },
-        row_.parent);
+        row_->parent);
   }
 
-  void operator()(vcl::TTimer* TForm1::*member) {
-    auto* timer = new vcl::TTimer(&form_);
-    form_.*member = timer;
-    timer->SetName(row_.name);
-    timer->SetInterval(row_.interval);
-    timer->SetPolling(row_.polls);
+  void operator()(vcl::TTimer* TForm1::* member) {
+    auto* timer = new vcl::TTimer(form_);
+    form_->*member = timer;
+    timer->SetName(row_->name);
+    timer->SetInterval(row_->interval);
+    timer->SetPolling(row_->polls);
     timer->OnTimer = click();
     timer->SetEnabled(true);
   }
 
  private:
   void place(vcl::TControl& control) {
-    control.SetName(row_.name);
-    control.SetBounds(row_.left, row_.top, row_.width, row_.height);
-    if (row_.onClick) control.OnClick = click();
-    if (row_.onMouseMove) {
-      control.OnMouseMove = [&form = form_, handler = row_.onMouseMove](
+    control.SetName(row_->name);
+    control.SetBounds(row_->left, row_->top, row_->width, row_->height);
+    if (row_->onClick) control.OnClick = click();
+    if (row_->onMouseMove) {
+      control.OnMouseMove = [form = form_, handler = row_->onMouseMove](
                                 vcl::TObject* sender, vcl::TShiftState shift, int x, int y) {
-        (form.*handler)(sender, shift, x, y);
+        (form->*handler)(sender, shift, x, y);
       };
     }
   }
@@ -185,11 +185,11 @@ class Builder {
   // which the timers copy a thousand times a second, where a member pointer would send every
   // copy to the heap. The table outlives the form.
   vcl::TNotifyEvent click() const {
-    return [form = &form_, row = &row_](vcl::TObject* sender) { (form->*(row->onClick))(sender); };
+    return [form = form_, row = row_](vcl::TObject* sender) { (form->*(row->onClick))(sender); };
   }
 
-  TForm1& form_;
-  const Row& row_;
+  TForm1* form_;
+  const Row* row_;
 };
 
 }  // namespace
@@ -199,7 +199,8 @@ std::span<const Row> rows() {
 }
 
 const Window& window() {
-  static const Window w{"ЖУКЛОНЫ!!!", 660, 527, 139, 183};
+  static const Window w{
+      .caption = "ЖУКЛОНЫ!!!", .clientWidth = 660, .clientHeight = 527, .left = 139, .top = 183};
   return w;
 }
 

@@ -133,7 +133,7 @@ QImage IconImage(std::span<const unsigned char> ico) {
   for (int y = 0; y < height; ++y) {
     // Rows are stored bottom-up, like the colours.
     const unsigned char* mask =
-        dib.data() + maskAt + maskStride * static_cast<std::size_t>(height - 1 - y);
+        dib.data() + maskAt + (maskStride * static_cast<std::size_t>(height - 1 - y));
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): an ARGB32 row is QRgb
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < width; ++x) {

@@ -37,8 +37,9 @@ class SpeedButtonWidget : public QAbstractButton {
     const int width = strip_.width() / count_;
     const int height = strip_.height();
     const int shift = down ? 1 : 0;
-    painter.drawPixmap((this->width() - width) / 2 + shift, (this->height() - height) / 2 + shift,
-                       strip_, index * width, 0, width, height);
+    const int left = ((this->width() - width) / 2) + shift;
+    const int top = ((this->height() - height) / 2) + shift;
+    painter.drawPixmap(left, top, strip_, index * width, 0, width, height);
   }
 
  private:

@@ -1,5 +1,6 @@
 #include "vcl/dispatch.h"
 
+#include <cstdio>
 #include <exception>
 
 #include "vcl/application.h"
@@ -18,8 +19,10 @@ void report(const std::exception& e) noexcept {
       ShowErrorBox(e.what());
     }
   } catch (...) {
-    // The error box itself failed (out of memory, say): there is nobody left to tell, and
-    // unwinding into Qt would be worse than losing the report.
+    // The error box itself failed (out of memory, say): the terminal is the last place left
+    // to tell, and unwinding into Qt would be worse than losing the report.
+    std::fputs(e.what(), stderr);
+    std::fputc('\n', stderr);
   }
 }
 

@@ -36,7 +36,7 @@ std::optional<std::vector<unsigned char>> ReadFileAtMost(const std::string& file
                                                          std::size_t bound) {
   const FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (file.get() < 0) throw EFOpenError(fileName);
-  struct stat status {};
+  struct stat status{};
   if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) throw EFOpenError(fileName);
   if (status.st_size < 0 || static_cast<std::uint64_t>(status.st_size) > bound) {
     return std::nullopt;

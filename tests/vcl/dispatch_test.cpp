@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTimer>
+#include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -118,6 +120,24 @@ TEST_F(DispatchTest, WithoutAnApplicationFailuresStillReachThePresenter) {
   vcl::dispatch([] { throw vcl::Exception("no application"); });
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_EQ(Errors()[0].text, "no application");
+}
+
+// When the error box itself fails, the report still reaches the terminal, and the failure of
+// the box does not escape the boundary either.
+TEST_F(DispatchTest, AFailingErrorBoxLeavesTheReportOnStandardError) {
+  class BrokenPresenter : public vcl::MessagePresenter {
+   public:
+    void showMessage(const std::string& /*text*/) override {}
+    void showError(const std::string& /*text*/) override { throw std::bad_alloc(); }
+  };
+  auto recorder = vcl::setPresenter(std::make_unique<BrokenPresenter>());
+  testing::internal::CaptureStderr();
+  vcl::dispatch([] { throw vcl::EFOpenError("жуклонз2вд.bmp"); });
+  const std::string err = testing::internal::GetCapturedStderr();
+  vcl::setPresenter(std::move(recorder));
+
+  EXPECT_NE(err.find("Cannot open file жуклонз2вд.bmp\n"), std::string::npos) << err;
+  EXPECT_TRUE(recorded->entries.empty());
 }
 
 // The program's presenter shows real modal boxes; a closer presses OK on each box it finds.

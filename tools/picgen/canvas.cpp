@@ -10,7 +10,7 @@ namespace {
 
 // Pixel (x, y) of a canvas `width` pixels wide, counted in the vector's own type.
 std::size_t cell(int x, int y, int width) {
-  return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+  return (static_cast<std::size_t>(y) * static_cast<std::size_t>(width)) +
          static_cast<std::size_t>(x);
 }
 

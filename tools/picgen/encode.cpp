@@ -109,16 +109,17 @@ void putChunk(std::vector<std::uint8_t>& out, const char (&type)[5],
 std::vector<std::uint8_t> zlibStored(const std::vector<std::uint8_t>& raw) {
   std::vector<std::uint8_t> out = {0x78, 0x01};
   constexpr std::size_t kBlock = 65535;
-  std::size_t at = 0;
-  do {
+  // One block at least: no bytes at all still make a stream with its last block.
+  const std::size_t blocks = std::max<std::size_t>(1, (raw.size() + kBlock - 1) / kBlock);
+  for (std::size_t i = 0; i < blocks; ++i) {
+    const std::size_t at = i * kBlock;
     const std::size_t length = std::min(kBlock, raw.size() - at);
-    out.push_back(at + length == raw.size() ? 1 : 0);  // last block?
+    out.push_back(i + 1 == blocks ? 1 : 0);  // last block?
     put16(out, static_cast<std::uint32_t>(length));
     put16(out, static_cast<std::uint32_t>(~length & 0xFFFF));
     out.insert(out.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
                raw.begin() + static_cast<std::ptrdiff_t>(at + length));
-    at += length;
-  } while (at < raw.size());
+  }
   std::uint32_t a = 1;
   std::uint32_t b = 0;
   for (const std::uint8_t byte : raw) {

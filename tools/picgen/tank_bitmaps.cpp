@@ -46,9 +46,16 @@ struct SideColours {
   Colour hull, light, shade, turret, digit;
 };
 
-constexpr SideColours kGreen{Colour::Green, Colour::Lime, Colour::Teal, Colour::Lime,
-                             Colour::Black};
-constexpr SideColours kRed{Colour::Maroon, Colour::Red, Colour::Maroon, Colour::Red, Colour::Black};
+constexpr SideColours kGreen{.hull = Colour::Green,
+                             .light = Colour::Lime,
+                             .shade = Colour::Teal,
+                             .turret = Colour::Lime,
+                             .digit = Colour::Black};
+constexpr SideColours kRed{.hull = Colour::Maroon,
+                           .light = Colour::Red,
+                           .shade = Colour::Maroon,
+                           .turret = Colour::Red,
+                           .digit = Colour::Black};
 
 constexpr int kSize = 30;
 
