@@ -15,8 +15,8 @@ namespace {
 // A form's pop-up menu opens with its top-left corner under the pointer, so a second
 // right-click at that spot is a press at (0, 0) on the menu, which QMenu takes for a click on
 // another screen (X11 reports those so) and closes on. A press whose screen position is on the
-// menu is on it, and leaves it open as a press anywhere else on it does; a double-click
-// reaches mousePressEvent too. The context-menu event that follows opens nothing.
+// menu is on it and leaves it open; a double-click reaches mousePressEvent too. The
+// context-menu event that follows opens nothing.
 class PopupQMenu : public QMenu {
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override { event->accept(); }

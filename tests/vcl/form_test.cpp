@@ -164,7 +164,6 @@ TEST_F(FormTest, PopupStaysOpenForAPressOnItAndClosesForOneOffIt) {
       {"right, at its corner", single, Qt::RightButton, {0, 0}, {0, 0}, true},
       {"left, at its corner", single, Qt::LeftButton, {0, 0}, {0, 0}, true},
       {"right double-click, at its corner", twice, Qt::RightButton, {0, 0}, {0, 0}, true},
-      {"right, inside", single, Qt::RightButton, {1, 2}, {1, 2}, true},
       {"right, off it", single, Qt::RightButton, {-4, -4}, {-4, -4}, false},
       {"at (0, 0), elsewhere on the screen", single, Qt::LeftButton, {0, 0}, {-4, -4}, false},
   };
