@@ -12,18 +12,21 @@
 namespace vcl {
 namespace {
 
-// A form's pop-up menu opens at the pointer. A second right-click right after the one
-// that opened it lands on the menu as a context-menu and a double-click event; the menu
-// stays open, as it does for any other right-click on it.
+// A form's pop-up menu opens with its top-left corner under the pointer, so a second
+// right-click at that spot is a press at (0, 0) on the menu, which QMenu takes for a click on
+// another screen (X11 reports those so) and closes on. A press whose screen position is on the
+// menu is on it and leaves it open; a double-click reaches mousePressEvent too. The
+// context-menu event that follows opens nothing.
 class PopupQMenu : public QMenu {
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override { event->accept(); }
-  void mouseDoubleClickEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::RightButton) {
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->position().toPoint().isNull() &&
+        rect().contains(mapFromGlobal(event->globalPosition().toPoint()))) {
       event->accept();
       return;
     }
-    QMenu::mouseDoubleClickEvent(event);
+    QMenu::mousePressEvent(event);
   }
 };
 

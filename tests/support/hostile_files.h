@@ -26,7 +26,9 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
 
 inline void put(Bytes& bytes, std::size_t at, std::uint32_t value, int size) {
-  if (bytes.size() < at + static_cast<std::size_t>(size)) bytes.resize(at + size);
+  const std::size_t end = at + static_cast<std::size_t>(size);
+  // Appended rather than resized: GCC 16 takes resize's growth for a write past the end.
+  if (bytes.size() < end) bytes.insert(bytes.end(), end - bytes.size(), 0);
   for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<unsigned char>(value >> (8 * i));
 }
 

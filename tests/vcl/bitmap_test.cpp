@@ -31,7 +31,7 @@ TEST_F(BitmapTest, DecodesCompleteBitmapsUpToTheBoundsAndRefusesTheRest) {
   hostile::put(os2, 20, 1, 2);
   hostile::put(os2, 22, 1, 2);
   hostile::put(os2, 24, 24, 2);
-  os2.resize(os2.size() + 64, 0);
+  os2.insert(os2.end(), 64, 0);  // not resize: GCC 16 warns of a write past the end
   const struct {
     const char* what;
     hostile::Bytes bytes;

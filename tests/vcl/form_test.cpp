@@ -4,7 +4,9 @@
 #include <QContextMenuEvent>
 #include <QFontInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
@@ -136,6 +138,47 @@ TEST_F(FormTest, PopupOpensTheRealMenuAtThePointer) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return popup->menu()->isVisible(); }));
   EXPECT_EQ(popup->menu()->pos(), at);
   popup->menu()->close();
+}
+
+// The menu opens with its corner under the pointer: a press there, as the second of two
+// right-clicks at one spot is, lands on the menu and leaves it open. A press off the menu
+// closes it, also one at (0, 0) whose screen position is elsewhere.
+TEST_F(FormTest, PopupStaysOpenForAPressOnItAndClosesForOneOffIt) {
+  vcl::TForm* form = ShownForm();
+  auto* popup = new vcl::TPopupMenu(form);
+  auto* item = new vcl::TMenuItem(form);
+  item->SetCaption("ХОД!");
+  popup->Add(item);
+  QMenu* menu = popup->menu();
+  const QPoint at = form->client()->mapToGlobal(QPoint(20, 30));
+  const QEvent::Type single = QEvent::MouseButtonPress;
+  const QEvent::Type twice = QEvent::MouseButtonDblClick;
+  const struct {
+    const char* what;
+    QEvent::Type type;
+    Qt::MouseButton button;
+    QPoint local;
+    QPoint screen;  // from the corner
+    bool open;
+  } presses[] = {
+      {"right, at its corner", single, Qt::RightButton, {0, 0}, {0, 0}, true},
+      {"left, at its corner", single, Qt::LeftButton, {0, 0}, {0, 0}, true},
+      {"right double-click, at its corner", twice, Qt::RightButton, {0, 0}, {0, 0}, true},
+      {"right, off it", single, Qt::RightButton, {-4, -4}, {-4, -4}, false},
+      {"at (0, 0), elsewhere on the screen", single, Qt::LeftButton, {0, 0}, {-4, -4}, false},
+  };
+  for (const auto& press : presses) {
+    popup->Popup(at.x(), at.y());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); })) << press.what;
+    ASSERT_EQ(menu->pos(), at) << press.what;
+    QMouseEvent event(press.type, press.local, at + press.screen, press.button, press.button,
+                      Qt::NoModifier);
+    QApplication::sendEvent(menu, &event);
+    QApplication::processEvents();
+    EXPECT_EQ(menu->isVisible(), press.open) << press.what;
+    menu->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); })) << press.what;
+  }
 }
 
 // Pictures and speed buttons lie below edits and buttons whatever the order of creation;

@@ -143,8 +143,10 @@ std::vector<std::uint8_t> encodePng(const Canvas& canvas) {
   std::vector<std::uint8_t> palette;
   for (const Rgb& rgb : kPalette) palette.insert(palette.end(), {rgb.r, rgb.g, rgb.b});
   palette.insert(palette.end(), {0, 0, 0});
-  std::vector<std::uint8_t> alpha(kTransparent, 0xFF);
-  alpha.push_back(0);
+  // The 16 colours opaque, the extra entry clear. Made at its full length: GCC 16 takes a
+  // push_back onto a vector of 16 for a write past its end (-Warray-bounds).
+  std::vector<std::uint8_t> alpha(kTransparent + 1, 0xFF);
+  alpha[kTransparent] = 0;
 
   std::vector<std::uint8_t> rows;
   for (int y = 0; y < canvas.height(); ++y) {
