@@ -173,8 +173,11 @@ struct Session {
   // What the empty window does: "Wayland", "X11", "offscreen", "exit 134", or "waiting" once
   // its standard error holds `waitsSaying`.
   const char* qt;
-  // The game's one line where Qt aborts for want of a display; where the game answers its
-  // command line itself (exit 2), all it says.
+  // The game's one line where Qt aborts for want of a display (none: Qt ends the start for
+  // another reason, and the game ends as the empty window does). Where the row sets Qt's
+  // fatal flags, the run tells whether a message they made fatal ended the start first; then
+  // too the game ends as the empty window does. Where the game answers its command line
+  // itself (exit 2), all it says.
   std::string line = {};
   const char* game = nullptr;  // what the game does, where it is not what the empty window does
   std::string waitsSaying = {};
@@ -254,7 +257,11 @@ const Session kSessions[] = {
      {"DISPLAY={X}", "ZHUKLONY_NO_DISPLAY=x"},
      {},
      "X11"},
-    {"no display, QT_FATAL_WARNINGS=1", {"QT_FATAL_WARNINGS=1"}, {}, "exit 134"},
+    {"no display, QT_FATAL_WARNINGS=1",
+     {"QT_FATAL_WARNINGS=1"},
+     {},
+     "exit 134",
+     "zhuklony: не удалось открыть дисплей X11: переменная DISPLAY не задана\n"},
     {"a Wayland session, no DISPLAY, X11's -display and -geometry",
      {"WAYLAND_DISPLAY={Wayland}", "XDG_SESSION_TYPE=wayland"},
      {"-display", "{NoX}", "-geometry", "320x200"},
@@ -268,7 +275,9 @@ const Session kSessions[] = {
     {"QT_FATAL_CRITICALS=1, QT_QPA_PLATFORM=\"xcb;wayland\", no DISPLAY, Wayland socket gone",
      {"QT_FATAL_CRITICALS=1", "QT_QPA_PLATFORM=xcb;wayland", "WAYLAND_DISPLAY={Gone}"},
      {},
-     "exit 134"},
+     "exit 134",
+     "zhuklony: не удалось открыть дисплей X11: переменная DISPLAY не задана; "
+     "не удалось открыть дисплей Wayland «{Gone}»\n"},
     {"no display, Qt's platform remarks (qt.qpa.*) filtered out",
      {"QT_LOGGING_RULES=qt.qpa.*=false"},
      {},
@@ -348,26 +357,51 @@ TEST_P(Sessions, TheGameOpensWhereTheEmptyQtWindowDoes) {
   const Session& session = GetParam();
   const std::string xDisplay = getenv("DISPLAY");
   std::vector<std::string> environment = {
-      "DISPLAY",          "WAYLAND_DISPLAY",     "WAYLAND_SOCKET",     "QT_QPA_PLATFORM",
-      "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP"};
+      "DISPLAY",           "WAYLAND_DISPLAY",     "WAYLAND_SOCKET",      "QT_QPA_PLATFORM",
+      "XDG_SESSION_TYPE",  "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "QT_FATAL_WARNINGS",
+      "QT_FATAL_CRITICALS"};
   for (const std::string& entry : session.environment) environment.push_back(filledIn(entry));
   std::vector<std::string> arguments;
   for (const std::string& argument : session.arguments) arguments.push_back(filledIn(argument));
 
   // Qt's abort is expected of the empty window, and of the game where Qt ends the start for
   // a reason other than the display; their cores would only litter the machine.
-  const bool qtsOwnEnd = session.line.empty() && std::string_view(session.qt) == "exit 134";
   std::vector<std::string> empty = {"sh", "-c", "ulimit -c 0; exec \"$0\" \"$@\"", EMPTY_WINDOW};
   empty.insert(empty.end(), arguments.begin(), arguments.end());
+  const Seen qt =
+      observe(empty, EMPTY_WINDOW, environment, xDisplay, *compositor_, session.waitsSaying);
+  bool qtsOwnEnd = session.line.empty() && std::string_view(session.qt) == "exit 134";
+  std::string unflaggedWhere;
+  if (qt.where == "exit 134" && !qtsOwnEnd && session.game == nullptr) {
+    // Qt's fatal flags end the program at the first warning or critical message. Whether one
+    // of those ended the start before the want of a display did, the empty window tells when
+    // it runs without the flags: it then says more before it ends.
+    std::vector<std::string> unflagged = environment;
+    for (std::string& entry : unflagged) {
+      if (entry.starts_with("QT_FATAL_")) entry = entry.substr(0, entry.find('='));
+    }
+    if (unflagged != environment) {
+      const Seen plain =
+          observe(empty, EMPTY_WINDOW, unflagged, xDisplay, *compositor_, session.waitsSaying);
+      unflaggedWhere = plain.where;
+      EXPECT_EQ(plain.where, "exit 134") << "the empty window said:\n" << plain.err;
+      if (plain.err != qt.err) {
+        EXPECT_TRUE(plain.err.starts_with(qt.err))
+            << "with Qt's fatal flags the empty window said:\n"
+            << qt.err << "without them:\n"
+            << plain.err;
+        qtsOwnEnd = true;
+      }
+    }
+  }
   std::vector<std::string> game = {ZHUKLONY_PROGRAM};
   if (qtsOwnEnd) game.insert(game.begin(), empty.begin(), empty.begin() + 3);
   game.insert(game.end(), arguments.begin(), arguments.end());
-  const Seen qt =
-      observe(empty, EMPTY_WINDOW, environment, xDisplay, *compositor_, session.waitsSaying);
   const Seen zhuklony =
       observe(game, ZHUKLONY_PROGRAM, environment, xDisplay, *compositor_, session.waitsSaying);
   std::cout << "session: " << session.name << " | empty Qt window: " << qt.where
-            << " | the game: " << zhuklony.where << "\n";
+            << (unflaggedWhere.empty() ? "" : ", without Qt's fatal flags: " + unflaggedWhere)
+            << (qtsOwnEnd ? " (Qt's own end)" : "") << " | the game: " << zhuklony.where << "\n";
 
   // The row sets up the session it names: Qt's own behaviour there is the one written down.
   EXPECT_EQ(qt.where, session.qt) << "the empty window said:\n" << qt.err;
