@@ -8,6 +8,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "game/new_game.h"
 #include "game/orders.h"
@@ -66,8 +67,12 @@ TEST_P(Fault, IsReportedAndTheWindowGoesOn) {
   const FaultCase& c = GetParam();
   Program::Options options;
   if (c.kind == Kind::Unreadable && ::geteuid() == 0) {
-    // Root reads any file: the program runs without the capabilities that allow it.
-    options.launcher = {"setpriv", "--bounding-set=-dac_override,-dac_read_search", "--"};
+    // Root reads any file: the program runs without the capabilities that allow it. Root
+    // gets back at exec whatever is inheritable, and a container may hand them all down as
+    // inheritable (systemd-nspawn does), so they leave that set as well as the bounding set.
+    const std::string readOverride = "-dac_override,-dac_read_search";
+    options.launcher = {"setpriv", "--inh-caps=" + readOverride, "--bounding-set=" + readOverride,
+                        "--"};
   }
   const Program program(options);
   ASSERT_TRUE(program.started()) << program.why();
@@ -77,6 +82,12 @@ TEST_P(Fault, IsReportedAndTheWindowGoesOn) {
   const fs::path file = program.folder() / u8(kFile);
   const hostile::Bytes good = goodBitmap();
   ASSERT_TRUE(hostile::plant(file, c.kind, c.bytes ? c.bytes() : good, 16 * 1024 * 1024));
+  if (c.kind == Kind::Unreadable) {
+    // What the program runs as really cannot read it, or the case tests nothing.
+    std::vector<std::string> reader = options.launcher;
+    reader.insert(reader.end(), {"head", "-c", "1", file.string()});
+    ASSERT_NE(runTool(reader).exitCode, 0) << "the program's rights still read " << file;
+  }
   const hostile::Memory before = hostile::memoryOf(std::to_string(program.pid()));
   ASSERT_TRUE(program.choose(PopupItem::Pass));
   game::PassTurn(replay.match);

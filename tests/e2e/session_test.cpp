@@ -1,12 +1,13 @@
 // Where the window opens is Qt's decision alone. In each session of the table the emptiest
-// Qt window runs first, then the game, in the same environment, with a headless weston and
-// the test's Xvfb: where the empty window opens (on Wayland, on X11, on Qt's offscreen
-// platform) the game's window opens there too; where the empty window waits for a display
-// that never answers, the game waits too, having said what Qt said so far; where Qt aborts
-// for want of a display, the game says what Qt said, then in one line what Qt tried, and
-// ends with exit code 1, leaving no core; where Qt ends its start for another reason, the
-// game ends as the empty window does, in Qt's words. The game's own command line is
-// answered before any of that, whatever the session.
+// Qt window runs first, then the game, in the same environment, with a weston whose screen
+// the test sees and the test's Xvfb: where the empty window opens (on Wayland, on X11, on
+// Qt's offscreen platform) the game's window opens there too; where the empty window waits
+// for a display that never answers, the game waits too, having said what Qt said so far;
+// where Qt aborts for want of a display, the game says what Qt said, then in one line what
+// Qt tried, and ends with exit code 1, leaving no core; where Qt ends its start for another
+// reason (a warning its fatal flags make fatal, say), the game ends as the empty window
+// does, in Qt's words. The game's own command line is answered before any of that,
+// whatever the session.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -32,7 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What a program did: "Wayland" (the compositor configured its top-level window), "X11"
+// What a program did: "Wayland" (its window shows on the compositor's output), "X11"
 // (its window is mapped on the test's X display), "offscreen" (runs on Qt's offscreen
 // platform, with no window anywhere), "waiting" (still runs, having said what the row waits
 // for on standard error) or "exit N" (ended before any of that).
@@ -88,15 +89,14 @@ int runningProcessesOf(const fs::path& binary) {
   return count;
 }
 
-// WAYLAND_DEBUG=client logs each request and event: the window is up once the compositor
-// has configured the top-level window the program asked for.
-bool configuredTopLevel(const std::string& log) {
-  const std::string request = "get_toplevel(new id xdg_toplevel@";
-  const std::size_t at = log.find(request);
-  if (at == std::string::npos) return false;
-  const std::size_t start = at + request.size();
-  const std::string id = log.substr(start, log.find(')', start) - start);
-  return log.find("xdg_toplevel@" + id + ".configure(", start) != std::string::npos;
+// Whether a window shows on the compositor's output, in a picture that has stopped changing
+// (a window being drawn, or a shot taken while the compositor draws, is not yet a window
+// shown).
+bool shownOn(const Compositor& compositor, QImage& lastShot) {
+  QImage shot = compositor.screen();
+  const bool shown = !shot.isNull() && shot == lastShot && compositor.showsAWindow(shot);
+  lastShot = std::move(shot);
+  return shown;
 }
 
 bool loads(pid_t pid, const std::string& library) {
@@ -105,7 +105,9 @@ bool loads(pid_t pid, const std::string& library) {
 
 Seen observe(const std::vector<std::string>& argv, const fs::path& binary,
              const std::vector<std::string>& environment, const std::string& xDisplay,
-             const std::string& waitsSaying) {
+             const Compositor& compositor, const std::string& waitsSaying) {
+  // The output shows nothing of the program before.
+  if (!compositor.waitUntilIdle(10s)) return {.where = "the compositor's output not idle"};
   std::string pattern = (fs::temp_directory_path() / "zhuklony-session-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) return {.where = "no scratch folder"};
   const fs::path folder = pattern;
@@ -121,13 +123,14 @@ Seen observe(const std::vector<std::string>& argv, const fs::path& binary,
                                        .output = folder / "out.log",
                                        .errorOutput = folder / "err.log"});
     std::optional<Clock::time_point> offscreenSince;
+    QImage lastShot;
     waitUntil(
         [&] {
           if (!program.running()) return true;
           if (!waitsSaying.empty() &&
               readFile(folder / "err.log").find(waitsSaying) != std::string::npos) {
             seen.where = "waiting";
-          } else if (configuredTopLevel(readFile(folder / "err.log"))) {
+          } else if (shownOn(compositor, lastShot)) {
             seen.where = "Wayland";
           } else if (!mappedWindows(program.pid(), xDisplay).empty()) {
             seen.where = "X11";
@@ -170,8 +173,11 @@ struct Session {
   // What the empty window does: "Wayland", "X11", "offscreen", "exit 134", or "waiting" once
   // its standard error holds `waitsSaying`.
   const char* qt;
-  // The game's one line where Qt aborts for want of a display; where the game answers its
-  // command line itself (exit 2), all it says.
+  // The game's one line where Qt aborts for want of a display (none: Qt ends the start for
+  // another reason, and the game ends as the empty window does). Where the row sets Qt's
+  // fatal flags, the run tells whether a message they made fatal ended the start first; then
+  // too the game ends as the empty window does. Where the game answers its command line
+  // itself (exit 2), all it says.
   std::string line = {};
   const char* game = nullptr;  // what the game does, where it is not what the empty window does
   std::string waitsSaying = {};
@@ -251,7 +257,11 @@ const Session kSessions[] = {
      {"DISPLAY={X}", "ZHUKLONY_NO_DISPLAY=x"},
      {},
      "X11"},
-    {"no display, QT_FATAL_WARNINGS=1", {"QT_FATAL_WARNINGS=1"}, {}, "exit 134"},
+    {"no display, QT_FATAL_WARNINGS=1",
+     {"QT_FATAL_WARNINGS=1"},
+     {},
+     "exit 134",
+     "zhuklony: не удалось открыть дисплей X11: переменная DISPLAY не задана\n"},
     {"a Wayland session, no DISPLAY, X11's -display and -geometry",
      {"WAYLAND_DISPLAY={Wayland}", "XDG_SESSION_TYPE=wayland"},
      {"-display", "{NoX}", "-geometry", "320x200"},
@@ -265,7 +275,9 @@ const Session kSessions[] = {
     {"QT_FATAL_CRITICALS=1, QT_QPA_PLATFORM=\"xcb;wayland\", no DISPLAY, Wayland socket gone",
      {"QT_FATAL_CRITICALS=1", "QT_QPA_PLATFORM=xcb;wayland", "WAYLAND_DISPLAY={Gone}"},
      {},
-     "exit 134"},
+     "exit 134",
+     "zhuklony: не удалось открыть дисплей X11: переменная DISPLAY не задана; "
+     "не удалось открыть дисплей Wayland «{Gone}»\n"},
     {"no display, Qt's platform remarks (qt.qpa.*) filtered out",
      {"QT_LOGGING_RULES=qt.qpa.*=false"},
      {},
@@ -345,24 +357,51 @@ TEST_P(Sessions, TheGameOpensWhereTheEmptyQtWindowDoes) {
   const Session& session = GetParam();
   const std::string xDisplay = getenv("DISPLAY");
   std::vector<std::string> environment = {
-      "DISPLAY",          "WAYLAND_DISPLAY",     "WAYLAND_SOCKET",      "QT_QPA_PLATFORM",
-      "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "WAYLAND_DEBUG=client"};
+      "DISPLAY",           "WAYLAND_DISPLAY",     "WAYLAND_SOCKET",      "QT_QPA_PLATFORM",
+      "XDG_SESSION_TYPE",  "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "QT_FATAL_WARNINGS",
+      "QT_FATAL_CRITICALS"};
   for (const std::string& entry : session.environment) environment.push_back(filledIn(entry));
   std::vector<std::string> arguments;
   for (const std::string& argument : session.arguments) arguments.push_back(filledIn(argument));
 
   // Qt's abort is expected of the empty window, and of the game where Qt ends the start for
   // a reason other than the display; their cores would only litter the machine.
-  const bool qtsOwnEnd = session.line.empty() && std::string_view(session.qt) == "exit 134";
   std::vector<std::string> empty = {"sh", "-c", "ulimit -c 0; exec \"$0\" \"$@\"", EMPTY_WINDOW};
   empty.insert(empty.end(), arguments.begin(), arguments.end());
+  const Seen qt =
+      observe(empty, EMPTY_WINDOW, environment, xDisplay, *compositor_, session.waitsSaying);
+  bool qtsOwnEnd = session.line.empty() && std::string_view(session.qt) == "exit 134";
+  std::string unflaggedWhere;
+  if (qt.where == "exit 134" && !qtsOwnEnd && session.game == nullptr) {
+    // Qt's fatal flags end the program at the first warning or critical message. Whether one
+    // of those ended the start before the want of a display did, the empty window tells when
+    // it runs without the flags: it then says more before it ends.
+    std::vector<std::string> unflagged = environment;
+    for (std::string& entry : unflagged) {
+      if (entry.starts_with("QT_FATAL_")) entry = entry.substr(0, entry.find('='));
+    }
+    if (unflagged != environment) {
+      const Seen plain =
+          observe(empty, EMPTY_WINDOW, unflagged, xDisplay, *compositor_, session.waitsSaying);
+      unflaggedWhere = plain.where;
+      EXPECT_EQ(plain.where, "exit 134") << "the empty window said:\n" << plain.err;
+      if (plain.err != qt.err) {
+        EXPECT_TRUE(plain.err.starts_with(qt.err))
+            << "with Qt's fatal flags the empty window said:\n"
+            << qt.err << "without them:\n"
+            << plain.err;
+        qtsOwnEnd = true;
+      }
+    }
+  }
   std::vector<std::string> game = {ZHUKLONY_PROGRAM};
   if (qtsOwnEnd) game.insert(game.begin(), empty.begin(), empty.begin() + 3);
   game.insert(game.end(), arguments.begin(), arguments.end());
-  const Seen qt = observe(empty, EMPTY_WINDOW, environment, xDisplay, session.waitsSaying);
-  const Seen zhuklony = observe(game, ZHUKLONY_PROGRAM, environment, xDisplay, session.waitsSaying);
+  const Seen zhuklony =
+      observe(game, ZHUKLONY_PROGRAM, environment, xDisplay, *compositor_, session.waitsSaying);
   std::cout << "session: " << session.name << " | empty Qt window: " << qt.where
-            << " | the game: " << zhuklony.where << "\n";
+            << (unflaggedWhere.empty() ? "" : ", without Qt's fatal flags: " + unflaggedWhere)
+            << (qtsOwnEnd ? " (Qt's own end)" : "") << " | the game: " << zhuklony.where << "\n";
 
   // The row sets up the session it names: Qt's own behaviour there is the one written down.
   EXPECT_EQ(qt.where, session.qt) << "the empty window said:\n" << qt.err;

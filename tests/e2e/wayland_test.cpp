@@ -1,6 +1,7 @@
-// The game on Wayland: weston runs as a window of the test's X server (its X11 backend
-// gives the compositor a seat, so xdotool's clicks and keys reach the program as Wayland
-// input), and the program talks to weston only.
+// The game on Wayland: weston's output is a window of an X server of its own (its X11
+// backend gives the compositor a seat, so xdotool's clicks and keys there reach the program
+// as Wayland input), and the program talks to weston only. Weston's desktop shell places the
+// window where it likes and leaves it the size the program asks for.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -15,20 +16,6 @@ namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kOutputWidth = 900;
-constexpr int kOutputHeight = 700;
-
-QImage grabScreen() {
-  const ToolResult png = runTool(
-      {"import", "-silent", "-window", "root", "-crop",
-       std::to_string(kOutputWidth) + "x" + std::to_string(kOutputHeight) + "+0+0", "png:-"},
-      10s);
-  QImage image;
-  image.loadFromData(reinterpret_cast<const uchar*>(png.out.data()),
-                     static_cast<int>(png.out.size()), "PNG");
-  return image.convertToFormat(QImage::Format_RGB32);
-}
 
 // Where the bare board's top-left corner shows on the screen (the compositor places the
 // window), and the window's background there, which shows through the grid's red dots.
@@ -57,51 +44,64 @@ std::optional<Found> findBoard(const QImage& screen) {
   return std::nullopt;
 }
 
-void xdotool(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), "xdotool");
-  runTool(arguments, 10s);
+int differing(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return a.width() * a.height();
+  int count = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+  }
+  return count;
 }
 
 // The menu is drawn by the compositor's client like the window, with no X window of its
-// own to wait for: the screen changing after the right-click shows it is open.
-bool chooseFromPopup(const QPoint& client, int downs) {
-  const QImage before = grabScreen();
-  xdotool({"mousemove", std::to_string(client.x() + 560), std::to_string(client.y() + 480), "click",
-           "3"});
-  if (!waitUntil([&] { return grabScreen() != before; }, 5s, 100ms)) return false;
+// own to wait for: it is open once the screen shows far more than the blinking text cursor
+// of a focused field changed since the right-click.
+bool chooseFromPopup(const Compositor& compositor, const QPoint& client, int downs) {
+  const std::string x = std::to_string(client.x() + 560);
+  const std::string y = std::to_string(client.y() + 480);
+  // The cursor drawn at its new place first, so that it is no part of the change.
+  compositor.xdotool({"mousemove", x, y});
+  QImage before = compositor.screen();
+  waitUntil(
+      [&] {
+        QImage next = compositor.screen();
+        std::swap(before, next);
+        return before == next;
+      },
+      5s, 100ms);
+  compositor.xdotool({"click", "3"});
+  constexpr int kMoreThanACursor = 300;
+  if (!waitUntil([&] { return differing(compositor.screen(), before) > kMoreThanACursor; }, 5s,
+                 100ms)) {
+    return false;
+  }
   std::vector<std::string> keys = {"key", "--delay", "50"};
   for (int i = 0; i < downs; ++i) keys.push_back("Down");
   keys.push_back("Return");
-  xdotool(keys);
+  compositor.xdotool(keys);
   return true;
 }
 
 TEST(Wayland, DealsAndEndsThroughExit) {
   const fs::path runtime = getenv("XDG_RUNTIME_DIR");
-  const std::string socket = "zhuklony-wayland-" + std::to_string(getpid());
-  const Child weston(
-      {"weston", "--backend=x11-backend.so", "--use-pixman", "--shell=kiosk-shell.so",
-       "--no-config", "--socket=" + socket, "--width=" + std::to_string(kOutputWidth),
-       "--height=" + std::to_string(kOutputHeight)},
-      Child::Options{.output = runtime / "weston.log"});
-  ASSERT_TRUE(waitUntil([&] { return fs::exists(runtime / socket); }, 10s))
-      << "weston did not start:\n"
-      << readFile(runtime / "weston.log");
+  const Compositor compositor("zhuklony-wayland-" + std::to_string(getpid()));
+  ASSERT_EQ(compositor.problem(), "");
 
   const fs::path folder = runtime / "wayland-cwd";
   fs::create_directories(folder);
   support::copyTankBitmaps(folder);
-  Child program({ZHUKLONY_PROGRAM},
-                Child::Options{.workingDirectory = folder,
-                               .extraEnvironment = {"QT_QPA_PLATFORM=wayland",
-                                                    "WAYLAND_DISPLAY=" + socket, "DISPLAY"},
-                               .output = runtime / "wayland-program.log"});
+  Child program(
+      {ZHUKLONY_PROGRAM},
+      Child::Options{.workingDirectory = folder,
+                     .extraEnvironment = {"QT_QPA_PLATFORM=wayland",
+                                          "WAYLAND_DISPLAY=" + compositor.socket(), "DISPLAY"},
+                     .output = runtime / "wayland-program.log"});
 
   // Before the first deal the board is the bare grid.
   std::optional<Found> found;
   waitUntil(
       [&] {
-        found = findBoard(grabScreen());
+        found = findBoard(compositor.screen());
         return found.has_value() || !program.running();
       },
       15s, 200ms);
@@ -110,20 +110,20 @@ TEST(Wayland, DealsAndEndsThroughExit) {
   const QPoint client = found->client;
 
   Replay replay;
-  ASSERT_TRUE(chooseFromPopup(client, 2)) << "no pop-up menu";  // "ХОД!", "Новая игра"
+  ASSERT_TRUE(chooseFromPopup(compositor, client, 2)) << "no pop-up menu";  // "ХОД!", "Новая игра"
   game::NewGame(replay.match);
   const QImage expected = expectedBoard(replay.match, found->background);
-  int differing = -1;
+  int wrong = -1;
   waitUntil(
       [&] {
-        differing = differingPixels(
-            grabScreen().copy(client.x(), client.y(), kBoardSize, kBoardSize), expected);
-        return differing == 0;
+        wrong = differingPixels(
+            compositor.screen().copy(client.x(), client.y(), kBoardSize, kBoardSize), expected);
+        return wrong == 0;
       },
       5s, 100ms);
-  EXPECT_EQ(differing, 0) << "the dealt tanks are not on their cells\n" << replay.match;
+  EXPECT_EQ(wrong, 0) << "the dealt tanks are not on their cells\n" << replay.match;
 
-  ASSERT_TRUE(chooseFromPopup(client, 3)) << "no pop-up menu";  // "Выход"
+  ASSERT_TRUE(chooseFromPopup(compositor, client, 3)) << "no pop-up menu";  // "Выход"
   const std::optional<int> code = program.waitForExit(5s);
   ASSERT_TRUE(code.has_value()) << "still running after \"Выход\"";
   EXPECT_EQ(*code, 0);

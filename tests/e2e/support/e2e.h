@@ -4,6 +4,7 @@
 #pragma once
 
 #include "accessibility.h"
+#include "compositor.h"
 #include "expected.h"
 #include "process.h"
 #include "program.h"

@@ -307,19 +307,25 @@ std::string Program::read(const Field& field) const {
   return copied ? text : std::string();
 }
 
-QImage Program::grab(int left, int top, int width, int height) const {
-  const std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "+" +
-                               std::to_string(left) + "+" + std::to_string(top);
-  const ToolResult png =
-      runTool({"import", "-silent", "-window", "root", "-crop", geometry, "png:-"}, 10s);
+QImage screenshot(const std::string& display, const std::optional<Rect>& part) {
+  std::vector<std::string> argv = {"import", "-silent", "-window", "root"};
+  if (part) {
+    argv.insert(argv.end(),
+                {"-crop", std::to_string(part->width) + "x" + std::to_string(part->height) + "+" +
+                              std::to_string(part->left) + "+" + std::to_string(part->top)});
+  }
+  argv.emplace_back("png:-");
+  const ToolResult png = runTool(argv, 10s, environmentFor(display));
   QImage image;
   image.loadFromData(reinterpret_cast<const uchar*>(png.out.data()),
                      static_cast<int>(png.out.size()), "PNG");
-  if (image.isNull()) {
-    ADD_FAILURE() << "no screenshot: " << png.err;
-    return image;
-  }
-  return image.convertToFormat(QImage::Format_RGB32);
+  return image.isNull() ? image : image.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage Program::grab(int left, int top, int width, int height) const {
+  const QImage image = screenshot({}, Rect{left, top, width, height});
+  if (image.isNull()) ADD_FAILURE() << "no screenshot";
+  return image;
 }
 
 QImage Program::clientShot() const {

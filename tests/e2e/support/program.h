@@ -73,6 +73,10 @@ struct WindowInfo {
   bool overrideRedirect = false;
 };
 
+// A shot of an X display's screen (empty: the test's own), or of that part of it, as RGB32;
+// a null image when none could be taken.
+QImage screenshot(const std::string& display = {}, const std::optional<Rect>& part = {});
+
 // The windows of process `pid` mapped on an X display (empty: the test's own).
 std::vector<WindowInfo> mappedWindows(pid_t pid, const std::string& display = {});
 

@@ -149,26 +149,6 @@ std::string missingX11Display() {
   }
 }
 
-Compositor::Compositor(const std::string& socket) : socket_(socket) {
-  const std::filesystem::path runtime = getenv("XDG_RUNTIME_DIR");
-  const std::filesystem::path log = runtime / (socket + ".log");
-  try {
-    weston_ = std::make_unique<Child>(
-        std::vector<std::string>{"weston", "--backend=headless-backend.so",
-                                 "--shell=kiosk-shell.so", "--no-config", "--socket=" + socket},
-        Child::Options{.output = log});
-  } catch (const std::exception& e) {
-    problem_ = std::string(e.what()) + " (is weston installed?)";
-    return;
-  }
-  // The socket is there once weston takes connections.
-  if (!waitUntil([&] { return std::filesystem::exists(runtime / socket) || !weston_->running(); },
-                 10s) ||
-      !weston_->running()) {
-    problem_ = "weston did not start:\n" + readFile(log);
-  }
-}
-
 const std::string& XSession::problem() {
   return problemText();
 }

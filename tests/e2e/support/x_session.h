@@ -1,7 +1,7 @@
 // The private desktop of the test program: an Xvfb display on a number the server chose
 // itself, a D-Bus session with the accessibility bus, and a runtime folder, all started
 // once before the tests and stopped after them. Tests may start more servers of their own:
-// an X server that resets as a kiosk's does, a headless Wayland compositor.
+// an X server that resets as a kiosk's does, or one for a Wayland compositor's output.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -52,23 +52,6 @@ class XServer {
 
 // An X display name that nothing serves.
 std::string missingX11Display();
-
-// A Wayland compositor with no screen of its own (weston's headless backend) on a socket
-// of its own name in XDG_RUNTIME_DIR, stopped with the object.
-class Compositor {
- public:
-  explicit Compositor(const std::string& socket);
-  Compositor(const Compositor&) = delete;
-  Compositor& operator=(const Compositor&) = delete;
-
-  const std::string& problem() const { return problem_; }
-  const std::string& socket() const { return socket_; }
-
- private:
-  std::string socket_;
-  std::string problem_;
-  std::unique_ptr<Child> weston_;
-};
 
 class XSession : public ::testing::Environment {
  public:
