@@ -7,9 +7,10 @@
 #   bash scripts/container.sh <suite> [command ...]   default command: bash scripts/test.sh
 #   MIRROR=http://...                                  the archive (default: deb.debian.org)
 #
-# CI runs `bash scripts/container.sh trixie` after the test command on this machine, so the
-# two commands of the README are tried on a fresh Debian 13 as well. The container lives in
-# build/containers/<suite> and is made anew in every run; the command's exit status is the
+# CI runs the test command in a container of Debian 13 after it ran on this Debian 12, so the
+# README's two commands are tried on a fresh machine of each. The container lives in
+# build/containers/<suite> and is made anew in every run; CI, SUITES (which releases the
+# package is built for) and FUZZ_SECONDS pass into it; the command's exit status is the
 # script's.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -46,6 +47,8 @@ mkdir -m 1777 "$work/tmp"
 # No system bus here to register with; the container runs as a child of this script.
 status=0
 systemd-nspawn --quiet --register=no --keep-unit --as-pid2 --directory="$dir" \
-  --bind="$work/tmp:/tmp" --setenv=CI="${CI:-}" --chdir=/src --pipe -- "$@" || status=$?
+  --bind="$work/tmp:/tmp" --setenv=CI="${CI:-}" \
+  ${SUITES:+--setenv=SUITES="$SUITES"} ${FUZZ_SECONDS:+--setenv=FUZZ_SECONDS="$FUZZ_SECONDS"} \
+  --chdir=/src --pipe -- "$@" || status=$?
 echo "container: $* ended with $status on $suite after $((SECONDS - start)) s"
 exit "$status"
