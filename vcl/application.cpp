@@ -2,10 +2,14 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QIconEngine>
 #include <QImage>
+#include <QLibraryInfo>
 #include <QPixmap>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QVersionNumber>
 
 #include "vcl/bitmap.h"
 #include "vcl/exception.h"
@@ -19,18 +23,62 @@ TApplication* Application = nullptr;
 
 namespace {
 
-// The classic look, but for one picture: the menu bar's overflow arrow (never shown, as the
-// window is wider than its menu) comes from the style's built-in drawing, not from its icon
-// files, which Qt identifies by opening every image-format plugin it has (GIF, ICO, JPEG and
-// the libraries behind them) while the menu bar is built.
+// A style's standard icon, made by the style only once something draws or measures it. The
+// menu bar asks for its overflow arrow while it is built, and this window never shows the
+// arrow (it is wider than its menu); the style reads the arrow from icon files, and Qt
+// identifies each file by asking every image-format plugin it has (GIF, ICO, JPEG and the
+// libraries behind them) whether it can read it.
+class DeferredStyleIcon : public QIconEngine {
+ public:
+  DeferredStyleIcon(const QStyle* style, QStyle::StandardPixmap which)
+      : style_(style), which_(which) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return icon().actualSize(size, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return icon().pixmap(size, 1.0, mode, state);
+  }
+  // QIcon passes the size in device pixels before Qt 6.8 and in logical pixels since, as the
+  // documentation of each release says; its pixmap() takes logical ones.
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                       qreal scale) override {
+    static const bool logical = QLibraryInfo::version() >= QVersionNumber(6, 8);
+    return icon().pixmap(logical ? size : size / scale, scale, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return icon().availableSizes(mode, state);
+  }
+  bool isNull() override { return icon().isNull(); }
+  QIconEngine* clone() const override { return new DeferredStyleIcon(*this); }
+
+ private:
+  const QIcon& icon() {
+    if (!made_ && style_ != nullptr) {
+      icon_ = style_->standardIcon(which_);
+      made_ = true;
+    }
+    return icon_;
+  }
+
+  QPointer<const QStyle> style_;
+  QStyle::StandardPixmap which_;
+  QIcon icon_;
+  bool made_ = false;
+};
+
+// The classic look, the menu bar's overflow arrow made when it is first drawn.
 class ClassicStyle : public QProxyStyle {
  public:
   using QProxyStyle::QProxyStyle;
 
   QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
                      const QWidget* widget) const override {
-    if (icon == SP_ToolBarHorizontalExtensionButton) {
-      return {baseStyle()->standardPixmap(icon, option, widget)};
+    if (icon == SP_ToolBarHorizontalExtensionButton && option == nullptr) {
+      return QIcon(new DeferredStyleIcon(baseStyle(), icon));
     }
     return QProxyStyle::standardIcon(icon, option, widget);
   }

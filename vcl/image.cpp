@@ -1,11 +1,13 @@
 #include "vcl/image.h"
 
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -48,7 +50,7 @@ class ImageWidget : public QWidget {
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* event) override {
     if (image_.isNull()) return;
     QImage shown = image_;
     if (!palette_.isEmpty()) {
@@ -58,10 +60,23 @@ class ImageWidget : public QWidget {
       shown.setColorTable(palette_);
     }
     QPainter painter(this);
+    const qreal scale = painter.device()->devicePixelRatio();
     if (stretch_) {
       painter.drawImage(rect(), shown);
-    } else {
+    } else if (scale != std::floor(scale)) {
+      // Rows would end inside screen pixels, which Qt may give to the row above or below.
       painter.drawImage(0, 0, shown);
+    } else {
+      // A row at a time: Qt draws a picture it reads through a palette by its generic path,
+      // which hands the rows of a large one to a pool of threads (seven on 15 cores), whose
+      // stacks and heaps the game would carry from its first frame on. One row Qt draws on
+      // this thread, and about as fast.
+      for (const QRect& exposed : event->region()) {
+        const QRect area = exposed & shown.rect();
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+          painter.drawImage(QPoint(area.left(), y), shown, QRect(area.left(), y, area.width(), 1));
+        }
+      }
     }
   }
 

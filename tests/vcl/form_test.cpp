@@ -72,11 +72,21 @@ TEST_F(FormTest, LooksLikeAClassicDialog) {
     const auto* proxy = qobject_cast<const QProxyStyle*>(QApplication::style());
     const QStyle* look = proxy != nullptr ? proxy->baseStyle() : QApplication::style();
     EXPECT_EQ(look->name(), QString("windows"));
-    // The menu bar's overflow arrow is the style's own drawing, not nothing.
+    // The menu bar's overflow arrow is the style's own (made once it is drawn), not nothing.
     const QIcon arrow =
         QApplication::style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
-    EXPECT_EQ(arrow.pixmap(16).toImage(),
-              look->standardPixmap(QStyle::SP_ToolBarHorizontalExtensionButton).toImage());
+    const QIcon own = look->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+    EXPECT_FALSE(arrow.isNull());
+    for (const qreal scale : {1.0, 1.25, 1.5, 2.0}) {
+      for (const int side : {13, 16, 24, 32}) {
+        const QSize size(side, side);
+        const QPixmap shown = arrow.pixmap(size, scale);
+        const QPixmap expected = own.pixmap(size, scale);
+        EXPECT_FALSE(shown.isNull()) << side << " at " << scale;
+        EXPECT_EQ(shown.toImage(), expected.toImage()) << side << " at " << scale;
+        EXPECT_EQ(shown.devicePixelRatio(), expected.devicePixelRatio()) << side << " at " << scale;
+      }
+    }
   }
 }
 

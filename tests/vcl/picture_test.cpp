@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -380,6 +381,44 @@ TEST_F(DrawingTest, TransparentPicturesLeaveOutTheBottomLeftColour) {
   EXPECT_EQ(At(10, 13), background);
   EXPECT_EQ(At(13, 10), background);
   EXPECT_EQ(At(11, 11), navy);
+}
+
+// The number of this process's threads.
+int Threads() {
+  return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                        std::filesystem::directory_iterator()));
+}
+
+// A picture as large as the board, drawn on screen, repainted in parts and grabbed: all of it
+// as it is, on this thread alone (Qt draws a large one by a pool of threads unless it is
+// given a row at a time).
+TEST_F(DrawingTest, LargePicturesAreDrawnWithoutThreads) {
+  vcl::TForm* big = ShownForm(460, 460);
+  big->SetColorBtnFace();
+  QImage board = Indexed16(450, 450, {navy, red, lime});
+  for (int y = 0; y < 450; ++y) {
+    for (int x = 0; x < 450; ++x) board.setPixel(x, y, (x / 7 + y / 5) % 3);
+  }
+  board.setPixel(0, 449, 1);  // bottom left: red is left out
+  const int threads = Threads();
+  auto* image = new vcl::TImage(big);
+  image->SetBounds(0, 0, 450, 450);
+  image->SetTransparent(true);
+  image->Picture()->LoadFromBytes(BmpBytes(board));
+  ASSERT_TRUE(FlushPaints(big->client()));
+  image->widget()->repaint(QRegion(10, 20, 30, 40) + QRegion(300, 25, 20, 400));
+  const QImage shot = image->widget()->grab().toImage();
+  EXPECT_LE(Threads(), threads);  // a pool's idle threads may end meanwhile, none may start
+
+  const QRgb face = big->client()->palette().color(QPalette::Window).rgb();
+  int wrong = 0;
+  for (int y = 0; y < 450; ++y) {
+    for (int x = 0; x < 450; ++x) {
+      const QRgb colour = board.pixel(x, y);
+      wrong += shot.pixel(x, y) != (colour == red ? face : colour);
+    }
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(DrawingTest, StretchedPicturesFillTheControl) {
