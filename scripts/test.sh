@@ -15,10 +15,12 @@ cmake --build build -j "$jobs"
 # The gates: every tracked C++ file formatted, no clang-tidy finding in the program's code
 # or its benchmarks.
 bash scripts/lint.sh build
-# The Debian package, made and tested as Debian does, each step in a clean Debian chroot:
-# the source package, its build with only the declared build dependencies, lintian,
-# piuparts, autopkgtest and a second build that must give the same bytes. The packages it
-# leaves in build/debian are the ones CTest's packaging and install tests check.
+# The Debian package, made once and built and tested as Debian does for Debian 12, 13 and
+# unstable, each step in a clean chroot of the release: its build with only the declared
+# build dependencies, lintian, piuparts, autopkgtest (the end-to-end tests against the
+# installed game among them), and on one release a second build that must give the same
+# bytes. The packages it leaves in build/debian/<this machine's release> are the ones
+# CTest's packaging and install tests check.
 JOBS=$jobs bash tests/packaging/debian.sh build/debian
 ctest --test-dir build --output-on-failure -j "$jobs" -LE 'e2e|bench|soak'
 # The real program under Xvfb, one at a time, so timing on two cores stays calm.

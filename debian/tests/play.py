@@ -4,8 +4,8 @@
 Started as the menu starts it (the desktop entry's Exec, in the player's home folder) and
 as the player types it in a terminal (a login shell in an empty folder), the game deals a
 game from its pop-up menu, and the board then shows six tanks, each cell exactly one of the
-installed bitmaps. Typed in a terminal, --version answers with
-the installed package's version.
+installed bitmaps. Typed in a terminal, --version answers with the upstream version of the
+installed package.
 """
 import os
 import shlex
@@ -237,7 +237,8 @@ def main():
     # A terminal's login shell: its PATH is the profile's, which holds /usr/games.
     typed = ["bash", "-l", "-c", 'cd "$0" && exec zhuklony "$@"', empty]
 
-    version = run(["dpkg-query", "-W", "-f=${Version}", "zhuklony"]).stdout.decode()
+    # The release the package holds, whatever its revision, rebuild or backport suffix.
+    version = run(["dpkg-query", "-W", "-f=${source:Upstream-Version}", "zhuklony"]).stdout.decode()
     answer = run(typed + ["--version"], check=False)
     if answer.returncode != 0 or answer.stdout.decode() != f"zhuklony {version}\n":
         fail(f"zhuklony --version: exit {answer.returncode}, said {answer.stdout!r}"

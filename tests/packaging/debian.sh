@@ -1,22 +1,27 @@
 #!/usr/bin/env bash
-# The Debian package, made and tested the way Debian makes and tests packages, each step in
-# a clean Debian chroot made for this run from the archive this machine's apt uses:
-#   source       the source package (dpkg-source), from the files git tracks or would track
+# The Debian package, made once as a source package and built and tested for each Debian
+# release the game supports, the way Debian builds and tests packages, every step in a clean
+# chroot of that release made for this run from the archive this machine's apt uses:
+#   source       the source package (dpkg-source, 3.0 quilt): the upstream tarball from the
+#                files git tracks or would track, debian/ beside it; made once, for all
 #   build        sbuild, as the archive's build daemons build: only build-essential and the
-#                declared build dependencies, an unprivileged user, no network, the tests
-#                run by dh_auto_test
-#   lintian      lintian on the build's .changes (source and binary): no error, warning or
-#                informational tag that is not overridden in debian/ (pedantic and
-#                experimental tags are shown too)
+#                declared build dependencies of that release, an unprivileged user, no
+#                network, the tests run by dh_auto_test. One release's build is a binNMU
+#                (a rebuild without a new upload: 0.1.0-1+b1), as the archive makes them
+#   lintian      that release's own lintian, installed in a chroot of it, on the source and
+#                the build: no error, warning or informational tag that is not overridden in
+#                debian/ (pedantic and experimental tags are shown too)
 #   piuparts     install, remove and purge in a chroot, nothing left behind
-#   autopkgtest  debian/tests on the built packages, in a chroot of autopkgtest-virt-unshare
-#   reproducible a second sbuild build in another folder and time zone, by another user,
-#                without the tests; every .deb must have the same bytes as the first build's
-#   bash tests/packaging/debian.sh <out folder> [step ...]
-# The packages are left in <out folder> (zhuklony_<version>_<arch>.deb and the rest of the
-# build), the logs in <out folder>/logs. Without steps, all of them run, in that order.
-# Every chroot starts from one minimal Debian that mmdebstrap makes anew in each run; each
-# step downloads what it installs.
+#   autopkgtest  debian/tests on the built package, in a chroot of autopkgtest-virt-unshare:
+#                the installed game deals a game; the end-to-end tests against it
+#   reproducible on one release, a second sbuild build in another folder and time zone, by
+#                another user, without the tests; every .deb must have the same bytes
+#   [SUITES="bookworm trixie sid"] bash tests/packaging/debian.sh <out folder> [step ...]
+# Each release's packages are left in <out folder>/<release>/ (zhuklony_<version>_<arch>.deb
+# and the rest of its build), its logs in <out folder>/<release>/logs; the source package in
+# <out folder>/source. Without steps, all of them run. The releases run side by side: a step
+# starts once the steps it needs are done, and the builds, which each take the machine's
+# cores, take turns (at a lower priority than the tests, whose timing matters).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 [ $# -ge 1 ] || { echo "usage: $0 <out folder> [step ...]" >&2; exit 2; }
@@ -24,54 +29,102 @@ out=$(mkdir -p "$1" && cd "$1" && pwd)
 shift
 steps=("$@")
 [ ${#steps[@]} -gt 0 ] || steps=(source build lintian piuparts autopkgtest reproducible)
-mkdir -p "$out/logs"
-logs=$out/logs
-
-version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
-# What the changelog names as the upload's target, for the .changes; the packages themselves
-# come from this machine's suite.
-target=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Distribution)
-arch=$(dpkg --print-architecture)
-. /etc/os-release
-suite=$VERSION_CODENAME
+read -r -a suites <<<"${SUITES:-bookworm trixie sid}"
+# The release whose build is a binNMU, and the one built twice.
+binnmu_suite=${BINNMU_SUITE:-sid}
+reproducible_suite=${REPRODUCIBLE_SUITE:-trixie}
 # Two cores shared with others: two jobs at most.
 jobs=${JOBS:-2}
 
-# The archive this machine's apt uses: its sources files, as they are.
-mirrors=()
-if grep -qs '^[[:space:]]*deb' /etc/apt/sources.list; then mirrors+=(/etc/apt/sources.list); fi
-for f in /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
-  if [ -f "$f" ]; then mirrors+=("$f"); fi
-done
-[ ${#mirrors[@]} -gt 0 ] || { echo "debian.sh: apt has no sources on this machine" >&2; exit 1; }
+changelog=$root/debian/changelog
+version=$(dpkg-parsechangelog -l "$changelog" -S Version)
+upstream=$(perl -MDpkg::Version -e 'print Dpkg::Version->new($ARGV[0])->version()' "$version")
+# What the changelog names as the upload's target, for the .changes.
+target=$(dpkg-parsechangelog -l "$changelog" -S Distribution)
+arch=$(dpkg --print-architecture)
+. /etc/os-release
+here=$VERSION_CODENAME
 
-declare -A took
+# The archive this machine's apt uses for its own release, and its security archive; every
+# release is taken from them.
+targets=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)')
+mirror=$(awk -v r="$here" '$2 == r && $3 == "main" { print $1; exit }' <<<"$targets")
+security=$(awk -v r="$here-security" '$2 == r && $3 == "main" { print $1; exit }' <<<"$targets")
+[ -n "$mirror" ] || { echo "debian.sh: apt has no Debian archive for $here on this machine" >&2; exit 1; }
+security=${security:-${mirror%/debian/}/debian-security/}
+
+# A release's archive lines: the release, its updates and its security fixes (unstable has
+# neither).
+sources_of() {
+  echo "deb $mirror $1 main"
+  case $1 in
+    sid | unstable) ;;
+    *) echo "deb $mirror $1-updates main"
+       echo "deb $security $1-security main" ;;
+  esac
+}
+# apt options a release's chroots need. The mirror may be a snapshot whose unstable Release
+# is past its Valid-Until date (unstable's are valid for a week); apt then refuses it unless
+# told not to check.
+aptopts_of() {
+  case $1 in
+    sid | unstable) echo '--aptopt=Acquire::Check-Valid-Until "false"' ;;
+  esac
+}
+# Tags a release's lintian gives that this one source cannot avoid, with the reason.
+tolerated_of() {
+  case $1 in
+    # The source declares unstable's policy (4.7.4), which an older release's lintian does
+    # not know yet; lintian itself asks no backport for it.
+    bookworm | trixie) echo newer-standards-version ;;
+  esac
+}
+# What piuparts may find left after a purge that Debian's own packages leave too.
+piuparts_ignores_of() {
+  case $1 in
+    # Debian 12's piuparts reports debconf's scratch folder as left behind in chroots of
+    # Debian 13 and later after purging any package, the archive's own too (hello does).
+    bookworm) ;;
+    *) echo --ignore=/var/cache/debconf/tmp.ci/ ;;
+  esac
+}
+
+mkdir -p "$out"
+times=$out/times
+: >"$times"
+# Runs one step of one release (or of none: "-"), its output in the log given, and
+# records how long it took.
 step() {
-  local name=$1
-  shift
+  local suite=$1 name=$2 log=$3
+  shift 3
   local start=$SECONDS
-  echo "=== $name"
-  "$@"
-  took[$name]=$((SECONDS - start))
-  echo "=== $name: passed in ${took[$name]} s"
+  echo "=== $suite $name"
+  if "$@" >"$log" 2>&1; then
+    echo "$suite $name $((SECONDS - start))" >>"$times"
+    echo "=== $suite $name: passed in $((SECONDS - start)) s"
+    summary_of "$name" "$log" | sed "s/^/    $suite $name: /"
+  else
+    echo "$suite $name FAILED:$((SECONDS - start))" >>"$times"
+    echo "=== $suite $name: FAILED after $((SECONDS - start)) s (log: $log)"
+    tail -60 "$log" | sed "s/^/    $suite $name: /"
+    return 1
+  fi
 }
-
-# gzip, as piuparts reads it.
-base=$out/chroot/base.tar.gz
-# The minimal Debian every later chroot starts from, made once per run.
-make_base() {
-  mkdir -p "$out/chroot"
-  rm -f "$base"
-  mmdebstrap --variant=minbase "$suite" "$base" "${mirrors[@]}" \
-    >"$logs/base.log" 2>&1 || { tail -50 "$logs/base.log"; return 1; }
+# The lines of a step's log worth showing when it passes.
+summary_of() {
+  case $1 in
+    source) grep -E '^dpkg-source: info: building' "$2" || true ;;
+    build) { grep -m1 -E '^waited' "$2"; grep -m1 -E '^Version:' "$2"; grep -E '^[0-9]+% tests passed|tests? failed' "$2"
+             grep -m1 -E '^Status:' "$2"; } || true ;;
+    lintian) grep -E '^Lintian v|^[EWIPXO]: |^tolerated' "$2" || true ;;
+    piuparts) tail -1 "$2" ;;
+    autopkgtest) sed -n '/@@@@@@@@@@@@@@@@@@@@ summary/,$p' "$2"; grep -E '^[0-9]+% tests passed|^zhuklony --version' "$2" || true ;;
+    reproducible) grep -E '^waited|differ|^the same bytes' "$2" || true ;;
+  esac
 }
-need_base() { [ -f "$base" ] || step base make_base; }
-# A base left by an earlier run is never used: each run makes its own when a step first
-# needs it.
-rm -rf "$out/chroot"
 
 make_source() {
-  local tree=$out/source/zhuklony-$version
+  local tree=$out/source/zhuklony-$upstream
   rm -rf "$out/source"
   mkdir -p "$tree"
   # The source as it stands, uncommitted changes too, and nothing a build left behind.
@@ -80,118 +133,237 @@ make_source() {
     if [ -e "$root/$file" ] || [ -L "$root/$file" ]; then files+=("$file"); fi
   done < <(git -C "$root" ls-files -z -co --exclude-standard)
   tar -C "$root" -cf - -- "${files[@]}" | tar -C "$tree" -xf -
-  (cd "$out/source" && dpkg-source --build "zhuklony-$version") >"$logs/source.log" 2>&1 ||
-    { cat "$logs/source.log"; return 1; }
+  # The upstream tarball is the tree without debian/, its files dated by the changelog.
+  local date
+  date=$(dpkg-parsechangelog -l "$changelog" -S Timestamp)
+  (cd "$out/source" && find "zhuklony-$upstream" -path "zhuklony-$upstream/debian" -prune -o \
+    \( -type f -o -type l \) -print0 | LC_ALL=C sort -z |
+    tar --null -T - --mtime="@$date" --owner=0 --group=0 --numeric-owner --mode=go-w \
+      -cf - | xz -6 >"zhuklony_$upstream.orig.tar.xz")
+  (cd "$out/source" && dpkg-source --build "zhuklony-$upstream")
   rm -rf "$tree"
   ls "$out/source"
 }
 
+# The minimal Debian of a release every later chroot of it starts from (gzip, as piuparts
+# reads it), made anew in each run.
+make_base() {
+  local suite=$1 base=$out/$1/chroot/base.tar.gz
+  mkdir -p "$out/$suite/chroot"
+  rm -f "$base"
+  local opts
+  mapfile -t opts < <(aptopts_of "$suite")
+  local lines
+  mapfile -t lines < <(sources_of "$suite")
+  mmdebstrap --variant=minbase "${opts[@]}" "$suite" "$base" "${lines[@]}"
+}
+
 # Builds the source package with sbuild, as the archive's build daemons do: in a chroot that
-# sbuild unpacks from the base into a user namespace of its own, with build-essential and the
-# declared build dependencies (for the build profiles <profiles>) resolved and installed by
-# sbuild, then dpkg-buildpackage as the unprivileged <user>, without a network, in <path>
-# (sbuild's own /build/zhuklony-XXXXXX/... when empty), with TZ=<zone>; a build profile
-# (nocheck) comes with the build option of its name, as Debian's build profiles ask. The
-# source package is rebuilt too, so that the .changes holds source and binaries. The results
-# land in <results>.
+# sbuild unpacks from the release's base into a user namespace of its own, with
+# build-essential and the declared build dependencies (for the build profiles <profiles>)
+# resolved and installed by sbuild, then dpkg-buildpackage as the unprivileged <user>,
+# without a network, in <path> (sbuild's own /build/zhuklony-XXXXXX/... when empty), with
+# TZ=<zone>; a build profile (nocheck) comes with the build option of its name, as Debian's
+# build profiles ask. With <binnmu> set, a binNMU of that number. The binary packages, the
+# .changes and the .buildinfo land in <results>.
 sbuild_in() {
-  local results=$1 path=$2 user=$3 zone=$4 profiles=$5 log=$6
-  rm -rf "$results"
+  local suite=$1 label=$2 results=$3 path=$4 user=$5 zone=$6 profiles=$7 binnmu=$8
   mkdir -p "$results"
+  rm -f "$results"/*.deb "$results"/*.changes "$results"/*.buildinfo
   # What sbuild offers no option for: the build's user and time zone. Lintian runs as a step
   # of its own.
-  local config=$out/chroot/sbuild-${results##*/}.conf
+  local config=$out/$suite/chroot/sbuild-${results##*/}.conf
   cat >"$config" <<CONF
 \$build_user = '$user';
 \$build_environment = { 'TZ' => '$zone' };
 1;
 CONF
-  (cd "$results" && SBUILD_CONFIG=$config DEB_BUILD_OPTIONS=$profiles \
-    sbuild --chroot-mode=unshare --chroot="$base" --dist="$target" --arch="$arch" --source \
-      --no-run-lintian --nolog --jobs="$jobs" ${path:+--build-path="$path"} \
-      ${profiles:+--profiles="$profiles"} "$out/source/zhuklony_$version.dsc") >"$log" 2>&1 ||
-    { tail -80 "$log"; return 1; }
+  local nmu=()
+  if [ -n "$binnmu" ]; then
+    # The entry a build daemon's binNMU adds, in the maintainer's name (the changelog's).
+    nmu=(--make-binNMU="Rebuild on $suite." --binNMU="$binnmu"
+         --maintainer="$(dpkg-parsechangelog -l "$changelog" -S Maintainer)")
+  fi
+  # Builds take turns, below the tests' priority.
+  (
+    local asked=$SECONDS
+    flock 9
+    echo "waited $((SECONDS - asked)) s for the other builds"
+    echo "$suite ${label}-wait $((SECONDS - asked))" >>"$times"
+    cd "$results"
+    SBUILD_CONFIG=$config DEB_BUILD_OPTIONS=$profiles nice -n 10 \
+      sbuild --chroot-mode=unshare --chroot="$out/$suite/chroot/base.tar.gz" --dist="$target" \
+        --arch="$arch" --no-source --arch-any --arch-all --no-run-lintian --nolog \
+        --jobs="$jobs" ${path:+--build-path="$path"} ${profiles:+--profiles="$profiles"} \
+        "${nmu[@]}" "$out/source/zhuklony_$version.dsc"
+  ) 9>"$out/.builds.lock"
   ls "$results"
 }
 
-make_build() {
-  need_base
-  sbuild_in "$out/build" "" sbuild UTC0 "" "$logs/build.log"
-  grep -E '^[0-9]+% tests passed|tests? failed' "$logs/build.log" || true
-  cp "$out/build/"*.deb "$out/build/"*.changes "$out/build/"*.buildinfo "$out/"
+# The version a release's packages have: the changelog's, or its binNMU.
+version_of() {
+  if [ "$1" = "$binnmu_suite" ]; then echo "$version+b1"; else echo "$version"; fi
 }
 
+make_build() {
+  local suite=$1 binnmu=""
+  [ "$suite" = "$binnmu_suite" ] && binnmu=1
+  sbuild_in "$suite" build "$out/$suite" "" sbuild UTC0 "" "$binnmu"
+}
+
+# The release's own lintian, in a chroot of that release made for it, on the source package
+# and the build's .changes. Every tag, the informational and pedantic ones too, is shown;
+# an error, warning or informational tag fails the step unless it is overridden in debian/
+# or one this source cannot avoid on that release (tolerated_of). The overrides lintian used
+# are shown.
 run_lintian() {
-  local changes=$out/build/zhuklony_${version}_$arch.changes
-  # Every tag, the informational and pedantic ones too, fails the step unless overridden; the
-  # overrides lintian used are shown.
-  lintian --info --pedantic --display-experimental --show-overrides \
-    --fail-on error,warning,info "$changes" 2>&1 | tee "$logs/lintian.log"
-  local status=${PIPESTATUS[0]}
-  if grep -qE '^[EWI]: ' "$logs/lintian.log"; then
-    echo "lintian: tags not overridden"
+  local suite=$1 pkgversion changes
+  pkgversion=$(version_of "$suite")
+  changes=zhuklony_${pkgversion#*:}_$arch.changes
+  local work=$out/$suite/lintian
+  rm -rf "$work"
+  mkdir -p "$work/in"
+  cp "$out/source/"* "$out/$suite/"*.deb "$out/$suite/"*.changes "$out/$suite/"*.buildinfo "$work/in/"
+  # The packages are named as well as the .changes: lintian passes over those of a binNMU's
+  # .changes (whose Source field carries the source's version) without a word.
+  local debs
+  debs=$(cd "$work/in" && ls ./*.deb ./*.buildinfo | tr '\n' ' ')
+  cat >"$work/hook" <<HOOK
+set -e
+cp -r '$work/in' "\$1/lintian"
+status=0
+chroot "\$1" sh -c 'cd /lintian && lintian --version &&
+  lintian -I --pedantic --display-experimental --show-overrides --fail-on error,warning,info \
+    $changes $debs zhuklony_${version#*:}.dsc' >'$work/lintian.log' 2>&1 || status=\$?
+echo "\$status" >'$work/status'
+HOOK
+  local opts lines
+  mapfile -t opts < <(aptopts_of "$suite")
+  mapfile -t lines < <(sources_of "$suite")
+  mmdebstrap -q --variant=apt --include=lintian "${opts[@]}" \
+    --customize-hook="sh '$work/hook' \"\$1\"" "$suite" /dev/null "${lines[@]}"
+  cat "$work/lintian.log"
+  local status tolerated failing
+  status=$(cat "$work/status")
+  tolerated=$(tolerated_of "$suite" | paste -sd'|')
+  failing=$(grep -E '^[EWI]: ' "$work/lintian.log" || true)
+  if [ -n "$tolerated" ]; then
+    failing=$(grep -vE "^[EWI]: [^:]+: ($tolerated)( |$)" <<<"$failing" || true)
+    grep -E "^[EWI]: [^:]+: ($tolerated)( |$)" "$work/lintian.log" |
+      sed "s/^/tolerated on $suite: /" || true
+  fi
+  # 2: tags lintian was told to fail on; anything else but 0 is lintian's own failure.
+  if [ "$status" != 0 ] && [ "$status" != 2 ]; then
+    echo "lintian ended with status $status"
     return 1
   fi
-  return "$status"
+  if [ -n "$failing" ]; then
+    echo "lintian: tags not overridden:"
+    printf '%s\n' "$failing"
+    return 1
+  fi
 }
 
 run_piuparts() {
-  need_base
-  # The base chroot's sources are this machine's; piuparts keeps them.
-  piuparts --basetgz="$base" --keep-sources-list --distribution="$suite" \
-    --tmpdir="$out/chroot" \
-    "$out/build/zhuklony_${version}_$arch.deb" >"$logs/piuparts.log" 2>&1 ||
-    { tail -80 "$logs/piuparts.log"; return 1; }
-  tail -3 "$logs/piuparts.log"
+  local suite=$1 pkgversion ignores
+  pkgversion=$(version_of "$suite")
+  mapfile -t ignores < <(piuparts_ignores_of "$suite")
+  # The base chroot's sources are the release's; piuparts keeps them.
+  piuparts --basetgz="$out/$suite/chroot/base.tar.gz" --keep-sources-list \
+    --distribution="$suite" --tmpdir="$out/$suite/chroot" "${ignores[@]}" \
+    "$out/$suite/zhuklony_${pkgversion#*:}_$arch.deb"
 }
 
 run_autopkgtest() {
-  need_base
-  rm -rf "$out/autopkgtest"
-  # The base chroot holds no package lists: -U updates them (and upgrades) first.
-  autopkgtest --apt-upgrade --output-dir="$out/autopkgtest" \
-    "$out/build/zhuklony_${version}_$arch.changes" \
-    -- unshare --release="$suite" --arch="$arch" --tarball="$base" \
-    >"$logs/autopkgtest.log" 2>&1 || { tail -80 "$logs/autopkgtest.log"; return 1; }
-  grep -A20 '@@@@@@@@@@@@@@@@@@@@ summary' "$logs/autopkgtest.log"
+  local suite=$1 pkgversion
+  pkgversion=$(version_of "$suite")
+  rm -rf "$out/$suite/autopkgtest"
+  # The tests of the source package, on the package this release built (-B: not a build of
+  # its own). The base chroot holds no package lists: --apt-upgrade updates them first.
+  autopkgtest --apt-upgrade -B --output-dir="$out/$suite/autopkgtest" \
+    "$out/$suite/zhuklony_${pkgversion#*:}_$arch.deb" "$out/source/zhuklony_${version#*:}.dsc" \
+    -- unshare --release="$suite" --arch="$arch" --tarball="$out/$suite/chroot/base.tar.gz"
 }
 
 run_reproducible() {
-  need_base
+  local suite=$1
   # The first build ran in sbuild's /build/zhuklony-XXXXXX, as "sbuild", in UTC, with its
   # tests; this one elsewhere, as another user, 14 hours east, under the nocheck profile,
   # without the tests and their build dependencies, which must leave nothing in the
   # packages. (The umask is dpkg-buildpackage's own, 0022, in every build sbuild makes.)
-  sbuild_in "$out/rebuild" /srv/elsewhere/deeper/zhuklony-$version maker EAST-14 nocheck \
-    "$logs/rebuild.log"
+  sbuild_in "$suite" reproducible "$out/$suite/rebuild" "/srv/elsewhere/deeper/zhuklony-$upstream" \
+    maker EAST-14 nocheck ""
   local differ=0
-  for first in "$out/build/"*.deb; do
-    local second=$out/rebuild/${first##*/}
+  for first in "$out/$suite/"*.deb; do
+    local second=$out/$suite/rebuild/${first##*/}
     sha256sum "$first" "$second" || { differ=1; continue; }
-    if ! cmp -s "$first" "$second"; then
+    if cmp -s "$first" "$second"; then
+      echo "the same bytes: ${first##*/}"
+    else
       echo "${first##*/}: the two builds differ"
       diffoscope --text - --max-text-report-size 200000 "$first" "$second" || true
       differ=1
     fi
   done
-  [ "$(ls "$out/rebuild/"*.deb | wc -l)" = "$(ls "$out/build/"*.deb | wc -l)" ] || differ=1
+  [ "$(ls "$out/$suite/rebuild/"*.deb | wc -l)" = "$(ls "$out/$suite/"*.deb | wc -l)" ] || differ=1
   return "$differ"
 }
 
+wants() {
+  local s
+  for s in "${steps[@]}"; do [ "$s" = "$1" ] && return 0; done
+  return 1
+}
 for s in "${steps[@]}"; do
   case $s in
-    source) step source make_source ;;
-    base) step base make_base ;;
-    build) step build make_build ;;
-    lintian) step lintian run_lintian ;;
-    piuparts) step piuparts run_piuparts ;;
-    autopkgtest) step autopkgtest run_autopkgtest ;;
-    reproducible) step reproducible run_reproducible ;;
+    source | build | lintian | piuparts | autopkgtest | reproducible) ;;
     *) echo "debian.sh: no step $s" >&2; exit 2 ;;
   esac
 done
-echo "=== times (s):"
-for s in base source build lintian piuparts autopkgtest reproducible; do
-  if [ -n "${took[$s]:-}" ]; then echo "  $s ${took[$s]}"; fi
+
+# One release from its base to its tests; the tests of a build run side by side.
+release() {
+  local suite=$1 logs=$out/$1/logs
+  mkdir -p "$logs"
+  local base_needed=no
+  for s in build piuparts autopkgtest reproducible; do wants "$s" && base_needed=yes; done
+  if [ $base_needed = yes ]; then
+    step "$suite" base "$logs/base.log" make_base "$suite" || return 1
+  fi
+  if wants build; then step "$suite" build "$logs/build.log" make_build "$suite" || return 1; fi
+  local pids=() failed=0
+  if wants lintian; then step "$suite" lintian "$logs/lintian.log" run_lintian "$suite" & pids+=($!); fi
+  if wants piuparts; then step "$suite" piuparts "$logs/piuparts.log" run_piuparts "$suite" & pids+=($!); fi
+  if wants autopkgtest; then step "$suite" autopkgtest "$logs/autopkgtest.log" run_autopkgtest "$suite" & pids+=($!); fi
+  if wants reproducible && [ "$suite" = "$reproducible_suite" ]; then
+    step "$suite" reproducible "$logs/reproducible.log" run_reproducible "$suite" & pids+=($!)
+  fi
+  for p in "${pids[@]}"; do wait "$p" || failed=1; done
+  echo "$suite all $((SECONDS - start))" >>"$times"
+  return "$failed"
+}
+
+start=$SECONDS
+status=0
+if wants source; then
+  mkdir -p "$out/logs"
+  step - source "$out/logs/source.log" make_source || exit 1
+fi
+declare -A pid_of
+for suite in "${suites[@]}"; do
+  release "$suite" &
+  pid_of[$suite]=$!
 done
-exit 0
+for suite in "${suites[@]}"; do
+  if ! wait "${pid_of[$suite]}"; then status=1; fi
+done
+total=$((SECONDS - start))
+
+echo "=== times (s); a build's includes its wait for the others (-wait); \"done at\": the release's last step's end, from the start:"
+for suite in - "${suites[@]}"; do
+  row=$(awk -v s="$suite" '$1 == s && $2 != "all" { printf "  %s %s", $2, $3 }' "$times")
+  done_at=$(awk -v s="$suite" '$1 == s && $2 == "all" { print $3 }' "$times")
+  if [ -n "$row" ]; then echo "  ${suite#-}${row}${done_at:+  (done at $done_at)}"; fi
+done
+echo "  total: $total"
+exit "$status"
