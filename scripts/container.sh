@@ -44,10 +44,12 @@ git -C "$dir/src" checkout -q --detach "$(git -C "$root" rev-parse HEAD)"
 
 # /tmp on disk, not nspawn's small tmpfs: the package's builds unpack whole chroots there.
 mkdir -m 1777 "$work/tmp"
-# No system bus here to register with; the container runs as a child of this script.
+# No system bus here to register with; the container runs as a child of this script. A
+# container started for a pipe has no /dev/console, which autopkgtest-virt-unshare mounts into
+# its testbed: /dev/null stands in.
 status=0
 systemd-nspawn --quiet --register=no --keep-unit --as-pid2 --directory="$dir" \
-  --bind="$work/tmp:/tmp" --setenv=CI="${CI:-}" \
+  --bind="$work/tmp:/tmp" --bind=/dev/null:/dev/console --setenv=CI="${CI:-}" \
   ${SUITES:+--setenv=SUITES="$SUITES"} ${FUZZ_SECONDS:+--setenv=FUZZ_SECONDS="$FUZZ_SECONDS"} \
   --chdir=/src --pipe -- "$@" || status=$?
 echo "container: $* ended with $status on $suite after $((SECONDS - start)) s"
