@@ -9,9 +9,9 @@
 #
 # CI runs the test command in a container of Debian 13 after it ran on this Debian 12, so the
 # README's two commands are tried on a fresh machine of each. The container lives in
-# build/containers/<suite> and is made anew in every run; CI, SUITES (which releases the
-# package is built for) and FUZZ_SECONDS pass into it; the command's exit status is the
-# script's.
+# build/containers/<suite> and is made anew in every run; CI, SUITES and ARCHES (which
+# releases and architectures the package is built for), TREE_CHECKS and FUZZ_SECONDS pass
+# into it; the command's exit status is the script's.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -ge 1 ] || { echo "usage: $0 <suite> [command ...]" >&2; exit 2; }
@@ -47,10 +47,14 @@ mkdir -m 1777 "$work/tmp"
 # No system bus here to register with; the container runs as a child of this script. A
 # container started for a pipe has no /dev/console, which autopkgtest-virt-unshare mounts into
 # its testbed: /dev/null stands in.
+# The settings of the test command that pass into the container, where they are set here.
+settings=(--setenv=CI="${CI:-}")
+for name in SUITES ARCHES TREE_CHECKS FUZZ_SECONDS; do
+  [ -z "${!name:-}" ] || settings+=(--setenv="$name=${!name}")
+done
 status=0
 systemd-nspawn --quiet --register=no --keep-unit --as-pid2 --directory="$dir" \
-  --bind="$work/tmp:/tmp" --bind=/dev/null:/dev/console --setenv=CI="${CI:-}" \
-  ${SUITES:+--setenv=SUITES="$SUITES"} ${FUZZ_SECONDS:+--setenv=FUZZ_SECONDS="$FUZZ_SECONDS"} \
+  --bind="$work/tmp:/tmp" --bind=/dev/null:/dev/console "${settings[@]}" \
   --chdir=/src --pipe -- "$@" || status=$?
 echo "container: $* ended with $status on $suite after $((SECONDS - start)) s"
 exit "$status"

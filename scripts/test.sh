@@ -4,37 +4,70 @@
 # unit, widget and end-to-end tests and the benchmarks' smoke runs, then the unit and widget
 # tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then a short run of each
 # fuzz target (clang's libFuzzer).
-set -euo pipefail
+#
+# The package's run takes longest and mostly waits (for chroots, testbeds, the end-to-end
+# tests in them), so it runs beside the build tree's tests, its builds at a lower priority;
+# the tests that check the package it made come last. Every part runs even when one before it
+# failed, and the failed ones are named at the end.
+#   TREE_CHECKS=no   leaves out what judges the source tree alike on every release (the gates,
+#                    the benchmarks' smoke run, the fuzz targets): CI runs them in one release
+set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-bash scripts/setup.sh
+bash scripts/setup.sh || exit 1
 
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZHUKLONY_WERROR=ON
-cmake --build build -j "$jobs"
-# The gates: every tracked C++ file formatted, no clang-tidy finding in the program's code
-# or its benchmarks.
-bash scripts/lint.sh build
+failed=()
+run() {
+  local name=$1
+  shift
+  "$@" || failed+=("$name")
+}
+
 # The Debian package, made once and built and tested as Debian does for Debian 12, 13 and
-# unstable, each step in a clean chroot of the release: its build with only the declared
-# build dependencies, lintian, piuparts, autopkgtest (the end-to-end tests against the
-# installed game among them), and on one release a second build that must give the same
-# bytes. The packages it leaves in build/debian/<this machine's release> are the ones
-# CTest's packaging and install tests check.
-JOBS=$jobs bash tests/packaging/debian.sh build/debian
-ctest --test-dir build --output-on-failure -j "$jobs" -LE 'e2e|bench|soak'
-# The real program under Xvfb, one at a time, so timing on two cores stays calm.
-ctest --test-dir build --output-on-failure -L e2e
-# A smoke run of both benchmarks: every benchmark runs and its results are sound; no timing goals.
-ctest --test-dir build --output-on-failure -L bench
+# unstable (SUITES) and other architectures (ARCHES), each step in a clean chroot of the
+# release: its build with only the declared build dependencies, lintian, piuparts,
+# autopkgtest (the end-to-end tests against the installed game among them), and on one
+# release a second build that must give the same bytes. The packages it leaves in
+# build/debian/<this machine's release> are the ones CTest's packaging and install tests check.
+mkdir -p build/debian
+JOBS=$jobs bash tests/packaging/debian.sh build/debian > >(sed -u 's/^/package| /') 2>&1 &
+package=$!
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZHUKLONY_SANITIZE=ON -DZHUKLONY_WERROR=ON
-cmake --build build-asan -j "$jobs"
-# The package is built and checked from the first tree only.
-ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE 'e2e|packaging|soak'
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZHUKLONY_WERROR=ON &&
+  cmake --build build -j "$jobs" || { wait "$package"; echo "test.sh: the build failed"; exit 1; }
+if [ "${TREE_CHECKS:-yes}" != no ]; then
+  # The gates: every tracked C++ file formatted, no clang-tidy finding in the program's code
+  # or its benchmarks.
+  run lint bash scripts/lint.sh build
+fi
+run unit ctest --test-dir build --output-on-failure -j "$jobs" -LE 'e2e|bench|soak|packaging'
+# The real program under Xvfb; the tests that install the package wait for it below.
+run e2e ctest --test-dir build --output-on-failure -L e2e -LE deb
+if [ "${TREE_CHECKS:-yes}" != no ]; then
+  # A smoke run of both benchmarks: every benchmark runs and its results are sound; no timing goals.
+  run bench ctest --test-dir build --output-on-failure -L bench
+fi
 
-# The fuzz targets, briefly; FUZZ_SECONDS=600 makes a long run of each.
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-19 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DZHUKLONY_FUZZ=ON -DZHUKLONY_WERROR=ON -DFUZZ_SECONDS="${FUZZ_SECONDS:-20}"
-cmake --build build-fuzz -j "$jobs"
-ctest --test-dir build-fuzz --output-on-failure -L fuzz
+run asan bash -c "cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZHUKLONY_SANITIZE=ON \
+    -DZHUKLONY_WERROR=ON && cmake --build build-asan -j $jobs &&
+  ctest --test-dir build-asan --output-on-failure -j $jobs -LE 'e2e|packaging|soak'"
+
+if [ "${TREE_CHECKS:-yes}" != no ]; then
+  # The fuzz targets, briefly; FUZZ_SECONDS=600 makes a long run of each.
+  run fuzz bash -c "cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-19 \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZHUKLONY_FUZZ=ON -DZHUKLONY_WERROR=ON \
+      -DFUZZ_SECONDS=${FUZZ_SECONDS:-20} && cmake --build build-fuzz -j $jobs &&
+    ctest --test-dir build-fuzz --output-on-failure -L fuzz"
+fi
+
+wait "$package" || failed+=(package)
+# What the package run left for this release: its program's hardening and contents, the
+# installed files' validators, and the game installed from it.
+run packaging ctest --test-dir build --output-on-failure -L 'packaging|deb'
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "test.sh: FAILED: ${failed[*]}"
+  exit 1
+fi
+echo "test.sh: every part passed"

@@ -16,12 +16,19 @@
 #                the installed game deals a game; the end-to-end tests against it
 #   reproducible on one release, a second sbuild build in another folder and time zone, by
 #                another user, without the tests; every .deb must have the same bytes
-#   [SUITES="bookworm trixie sid"] bash tests/packaging/debian.sh <out folder> [step ...]
+#   [SUITES="bookworm trixie sid"] [ARCHES="s390x i386 arm64" | ARCHES=all]
+#     bash tests/packaging/debian.sh <out folder> [step ...]
 # Each release's packages are left in <out folder>/<release>/ (zhuklony_<version>_<arch>.deb
 # and the rest of its build), its logs in <out folder>/<release>/logs; the source package in
 # <out folder>/source. Without steps, all of them run. The releases run side by side: a step
 # starts once the steps it needs are done, and the builds, which each take the machine's
 # cores, take turns (at a lower priority than the tests, whose timing matters).
+# ARCHES names other architectures each release is built and tested for too (all: the eight
+# Debian builds), each in <out folder>/<release>/<arch>/. Such a build is a cross-build from
+# this machine's architecture, with the build dependencies the other architecture declares,
+# and its tests run on that architecture's code under qemu-user (binfmt_misc); the steps
+# after it run in a testbed or chroot of that architecture, also under qemu-user. An
+# architecture whose programs this machine cannot run is skipped, and said so.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 [ $# -ge 1 ] || { echo "usage: $0 <out folder> [step ...]" >&2; exit 2; }
@@ -35,13 +42,18 @@ binnmu_suite=${BINNMU_SUITE:-sid}
 reproducible_suite=${REPRODUCIBLE_SUITE:-trixie}
 # Two cores shared with others: two jobs at most.
 jobs=${JOBS:-2}
+arch=$(dpkg --print-architecture)
+read -r -a foreign <<<"${ARCHES:-}"
+if [ "${foreign[*]}" = all ]; then foreign=(amd64 arm64 armel armhf i386 ppc64el riscv64 s390x); fi
+# This machine's own architecture is the release's main build, not a foreign one.
+for i in "${!foreign[@]}"; do [ "${foreign[$i]}" != "$arch" ] || unset 'foreign[i]'; done
+foreign=("${foreign[@]}")
 
 changelog=$root/debian/changelog
 version=$(dpkg-parsechangelog -l "$changelog" -S Version)
 upstream=$(perl -MDpkg::Version -e 'print Dpkg::Version->new($ARGV[0])->version()' "$version")
 # What the changelog names as the upload's target, for the .changes.
 target=$(dpkg-parsechangelog -l "$changelog" -S Distribution)
-arch=$(dpkg --print-architecture)
 . /etc/os-release
 here=$VERSION_CODENAME
 
@@ -71,6 +83,23 @@ aptopts_of() {
     sid | unstable) echo '--aptopt=Acquire::Check-Valid-Until "false"' ;;
   esac
 }
+# Why a release cannot be built for an architecture from its archive lines, if it cannot:
+# every line's archive must carry that architecture, or the packages of one would not match
+# this machine's (Debian 12's security archive, in long-term support, has left s390x, armel
+# and riscv64 behind; riscv64 joined with Debian 13, unstable has left armel).
+missing_from_archive() {
+  local suite=$1 a=$2 uri dist release
+  while read -r _ uri dist _; do
+    release=$(dir_of "$suite" "$a")/Release.$dist
+    if [ ! -e "$release" ]; then
+      mkdir -p "${release%/*}"
+      /usr/lib/apt/apt-helper download-file "${uri%/}/dists/$dist/Release" "$release" >/dev/null 2>&1 ||
+        { echo "no Release file at ${uri%/}/dists/$dist"; return 0; }
+    fi
+    grep -qE "^Architectures:.* $a( |\$)" "$release" || { echo "$dist at $uri has no $a"; return 0; }
+  done < <(sources_of "$suite")
+}
+
 # Tags a release's lintian gives that this one source cannot avoid, with the reason.
 tolerated_of() {
   case $1 in
@@ -102,11 +131,11 @@ step() {
   if "$@" >"$log" 2>&1; then
     echo "$suite $name $((SECONDS - start))" >>"$times"
     echo "=== $suite $name: passed in $((SECONDS - start)) s"
-    summary_of "$name" "$log" | sed "s/^/    $suite $name: /"
+    summary_of "$name" "$log" | sed "s|^|    $suite $name: |"
   else
     echo "$suite $name FAILED:$((SECONDS - start))" >>"$times"
     echo "=== $suite $name: FAILED after $((SECONDS - start)) s (log: $log)"
-    tail -60 "$log" | sed "s/^/    $suite $name: /"
+    tail -60 "$log" | sed "s|^|    $suite $name: |"
     return 1
   fi
 }
@@ -145,17 +174,30 @@ make_source() {
   ls "$out/source"
 }
 
-# The minimal Debian of a release every later chroot of it starts from (gzip, as piuparts
-# reads it), made anew in each run.
+# Where a release's packages for an architecture go: this machine's in the release's folder,
+# another's in a folder of its own inside it.
+dir_of() {
+  if [ "$2" = "$arch" ]; then echo "$out/$1"; else echo "$out/$1/$2"; fi
+}
+# The label of a release and architecture in the output and in the times.
+label_of() {
+  if [ "$2" = "$arch" ]; then echo "$1"; else echo "$1/$2"; fi
+}
+
+# The minimal Debian of a release and architecture every later chroot of it starts from
+# (gzip, as piuparts reads it), made anew in each run. Another architecture's maintainer
+# scripts run under qemu-user.
 make_base() {
-  local suite=$1 base=$out/$1/chroot/base.tar.gz
-  mkdir -p "$out/$suite/chroot"
+  local suite=$1 a=$2 dir
+  dir=$(dir_of "$suite" "$a")
+  local base=$dir/chroot/base.tar.gz
+  mkdir -p "$dir/chroot"
   rm -f "$base"
   local opts
   mapfile -t opts < <(aptopts_of "$suite")
   local lines
   mapfile -t lines < <(sources_of "$suite")
-  mmdebstrap --variant=minbase "${opts[@]}" "$suite" "$base" "${lines[@]}"
+  mmdebstrap --variant=minbase --architectures="$a" "${opts[@]}" "$suite" "$base" "${lines[@]}"
 }
 
 # Builds the source package with sbuild, as the archive's build daemons do: in a chroot that
@@ -164,10 +206,13 @@ make_base() {
 # resolved and installed by sbuild, then dpkg-buildpackage as the unprivileged <user>,
 # without a network, in <path> (sbuild's own /build/zhuklony-XXXXXX/... when empty), with
 # TZ=<zone>; a build profile (nocheck) comes with the build option of its name, as Debian's
-# build profiles ask. With <binnmu> set, a binNMU of that number. The binary packages, the
+# build profiles ask. With <binnmu> set, a binNMU of that number. For a <host> architecture
+# other than this machine's, a cross-build from the release's chroot of this machine (the
+# cross profile, the host's build dependencies as that architecture declares them), whose
+# tests run the host's programs, which qemu-user runs here. The binary packages, the
 # .changes and the .buildinfo land in <results>.
 sbuild_in() {
-  local suite=$1 label=$2 results=$3 path=$4 user=$5 zone=$6 profiles=$7 binnmu=$8
+  local suite=$1 label=$2 results=$3 path=$4 user=$5 zone=$6 profiles=$7 binnmu=$8 host=${9:-$arch}
   mkdir -p "$results"
   rm -f "$results"/*.deb "$results"/*.changes "$results"/*.buildinfo
   # What sbuild offers no option for: the build's user and time zone. Lintian runs as a step
@@ -184,20 +229,29 @@ CONF
     nmu=(--make-binNMU="Rebuild on $suite." --binNMU="$binnmu"
          --maintainer="$(dpkg-parsechangelog -l "$changelog" -S Maintainer)")
   fi
+  local machine=(--arch="$arch" --arch-all) options=$profiles
+  if [ "$host" != "$arch" ]; then
+    # sbuild leaves a cross-build's tests out unless the profiles are named.
+    machine=(--build="$arch" --host="$host" --no-arch-all)
+    profiles=cross${profiles:+,$profiles}
+    options="crossbuildcanrunhostbinaries${options:+ $options}"
+  fi
   # Builds take turns, below the tests' priority.
   (
     local asked=$SECONDS
     flock 9
     echo "waited $((SECONDS - asked)) s for the other builds"
-    echo "$suite ${label}-wait $((SECONDS - asked))" >>"$times"
+    echo "$(label_of "$suite" "$host") ${label}-wait $((SECONDS - asked))" >>"$times"
     cd "$results"
-    SBUILD_CONFIG=$config DEB_BUILD_OPTIONS=$profiles nice -n 10 \
+    SBUILD_CONFIG=$config DEB_BUILD_OPTIONS=$options nice -n 10 \
       sbuild --chroot-mode=unshare --chroot="$out/$suite/chroot/base.tar.gz" --dist="$target" \
-        --arch="$arch" --no-source --arch-any --arch-all --no-run-lintian --nolog \
+        "${machine[@]}" --no-source --arch-any --no-run-lintian --nolog \
         --jobs="$jobs" ${path:+--build-path="$path"} ${profiles:+--profiles="$profiles"} \
         "${nmu[@]}" "$out/source/zhuklony_$version.dsc"
   ) 9>"$out/.builds.lock"
   ls "$results"
+  # sbuild ends well when the build dependencies cannot be installed too.
+  compgen -G "$results/zhuklony_*_$host.deb" >/dev/null || { echo "sbuild made no package"; return 1; }
 }
 
 # The version a release's packages have: the changelog's, or its binNMU.
@@ -206,9 +260,9 @@ version_of() {
 }
 
 make_build() {
-  local suite=$1 binnmu=""
+  local suite=$1 a=$2 binnmu=""
   [ "$suite" = "$binnmu_suite" ] && binnmu=1
-  sbuild_in "$suite" build "$out/$suite" "" sbuild UTC0 "" "$binnmu"
+  sbuild_in "$suite" build "$(dir_of "$suite" "$a")" "" sbuild UTC0 "" "$binnmu" "$a"
 }
 
 # The release's own lintian, in a chroot of that release made for it, on the source package
@@ -217,13 +271,14 @@ make_build() {
 # or one this source cannot avoid on that release (tolerated_of). The overrides lintian used
 # are shown.
 run_lintian() {
-  local suite=$1 pkgversion changes
+  local suite=$1 a=$2 pkgversion changes dir
   pkgversion=$(version_of "$suite")
-  changes=zhuklony_${pkgversion#*:}_$arch.changes
-  local work=$out/$suite/lintian
+  changes=zhuklony_${pkgversion#*:}_$a.changes
+  dir=$(dir_of "$suite" "$a")
+  local work=$dir/lintian
   rm -rf "$work"
   mkdir -p "$work/in"
-  cp "$out/source/"* "$out/$suite/"*.deb "$out/$suite/"*.changes "$out/$suite/"*.buildinfo "$work/in/"
+  cp "$out/source/"* "$dir/"*.deb "$dir/"*.changes "$dir/"*.buildinfo "$work/in/"
   # The packages are named as well as the .changes: lintian passes over those of a binNMU's
   # .changes (whose Source field carries the source's version) without a word.
   local debs
@@ -265,24 +320,27 @@ HOOK
 }
 
 run_piuparts() {
-  local suite=$1 pkgversion ignores
+  local suite=$1 a=$2 pkgversion ignores dir
   pkgversion=$(version_of "$suite")
+  dir=$(dir_of "$suite" "$a")
   mapfile -t ignores < <(piuparts_ignores_of "$suite")
   # The base chroot's sources are the release's; piuparts keeps them.
-  piuparts --basetgz="$out/$suite/chroot/base.tar.gz" --keep-sources-list \
-    --distribution="$suite" --tmpdir="$out/$suite/chroot" "${ignores[@]}" \
-    "$out/$suite/zhuklony_${pkgversion#*:}_$arch.deb"
+  piuparts --basetgz="$dir/chroot/base.tar.gz" --keep-sources-list --arch="$a" \
+    --distribution="$suite" --tmpdir="$dir/chroot" "${ignores[@]}" \
+    "$dir/zhuklony_${pkgversion#*:}_$a.deb"
 }
 
 run_autopkgtest() {
-  local suite=$1 pkgversion
+  local suite=$1 a=$2 pkgversion dir
   pkgversion=$(version_of "$suite")
-  rm -rf "$out/$suite/autopkgtest"
+  dir=$(dir_of "$suite" "$a")
+  rm -rf "$dir/autopkgtest"
   # The tests of the source package, on the package this release built (-B: not a build of
-  # its own). The base chroot holds no package lists: --apt-upgrade updates them first.
-  autopkgtest --apt-upgrade -B --output-dir="$out/$suite/autopkgtest" \
-    "$out/$suite/zhuklony_${pkgversion#*:}_$arch.deb" "$out/source/zhuklony_${version#*:}.dsc" \
-    -- unshare --release="$suite" --arch="$arch" --tarball="$out/$suite/chroot/base.tar.gz"
+  # its own), in a testbed of the package's architecture. The base chroot holds no package
+  # lists: --apt-upgrade updates them first.
+  autopkgtest --apt-upgrade -B --output-dir="$dir/autopkgtest" \
+    "$dir/zhuklony_${pkgversion#*:}_$a.deb" "$out/source/zhuklony_${version#*:}.dsc" \
+    -- unshare --release="$suite" --arch="$a" --tarball="$dir/chroot/base.tar.gz"
 }
 
 run_reproducible() {
@@ -321,25 +379,67 @@ for s in "${steps[@]}"; do
   esac
 done
 
-# One release from its base to its tests; the tests of a build run side by side.
+# The tests of one release's build for one architecture, side by side.
+checks() {
+  local suite=$1 a=$2 label logs
+  label=$(label_of "$suite" "$a")
+  logs=$(dir_of "$suite" "$a")/logs
+  local pids=() failed=0
+  if wants lintian; then step "$label" lintian "$logs/lintian.log" run_lintian "$suite" "$a" & pids+=($!); fi
+  if wants piuparts; then step "$label" piuparts "$logs/piuparts.log" run_piuparts "$suite" "$a" & pids+=($!); fi
+  if wants autopkgtest; then step "$label" autopkgtest "$logs/autopkgtest.log" run_autopkgtest "$suite" "$a" & pids+=($!); fi
+  if wants reproducible && [ "$suite" = "$reproducible_suite" ] && [ "$a" = "$arch" ]; then
+    step "$label" reproducible "$logs/reproducible.log" run_reproducible "$suite" & pids+=($!)
+  fi
+  for p in "${pids[@]}"; do wait "$p" || failed=1; done
+  return "$failed"
+}
+
+# One release for another architecture, once the release's chroot of this machine is made:
+# its cross-build, the base of that architecture that its tests start from, and the tests.
+# First, whether this machine runs that architecture's programs at all.
+other_arch() {
+  local suite=$1 a=$2 label logs why
+  label=$(label_of "$suite" "$a")
+  logs=$(dir_of "$suite" "$a")/logs
+  mkdir -p "$logs"
+  if ! why=$(arch-test "$a" 2>&1); then
+    echo "=== $label: SKIPPED, this machine does not run $a programs: $(echo $why)"
+    echo "$label skipped -" >>"$times"
+    return 0
+  fi
+  why=$(missing_from_archive "$suite" "$a")
+  if [ -n "$why" ]; then
+    echo "=== $label: SKIPPED, the release is not built for $a: $why"
+    echo "$label skipped -" >>"$times"
+    return 0
+  fi
+  local base=() failed=0
+  if wants piuparts || wants autopkgtest; then
+    step "$label" base "$logs/base.log" make_base "$suite" "$a" & base=($!)
+  fi
+  if wants build; then step "$label" build "$logs/build.log" make_build "$suite" "$a" || failed=1; fi
+  for p in "${base[@]}"; do wait "$p" || failed=1; done
+  if [ $failed = 0 ]; then checks "$suite" "$a" || failed=1; fi
+  echo "$label all $((SECONDS - start))" >>"$times"
+  return "$failed"
+}
+
+# One release from its base to its tests, and then its other architectures beside it.
 release() {
   local suite=$1 logs=$out/$1/logs
   mkdir -p "$logs"
   local base_needed=no
   for s in build piuparts autopkgtest reproducible; do wants "$s" && base_needed=yes; done
-  if [ $base_needed = yes ]; then
-    step "$suite" base "$logs/base.log" make_base "$suite" || return 1
+  if [ $base_needed = yes ] || [ ${#foreign[@]} -gt 0 ]; then
+    step "$suite" base "$logs/base.log" make_base "$suite" "$arch" || return 1
   fi
-  if wants build; then step "$suite" build "$logs/build.log" make_build "$suite" || return 1; fi
-  local pids=() failed=0
-  if wants lintian; then step "$suite" lintian "$logs/lintian.log" run_lintian "$suite" & pids+=($!); fi
-  if wants piuparts; then step "$suite" piuparts "$logs/piuparts.log" run_piuparts "$suite" & pids+=($!); fi
-  if wants autopkgtest; then step "$suite" autopkgtest "$logs/autopkgtest.log" run_autopkgtest "$suite" & pids+=($!); fi
-  if wants reproducible && [ "$suite" = "$reproducible_suite" ]; then
-    step "$suite" reproducible "$logs/reproducible.log" run_reproducible "$suite" & pids+=($!)
-  fi
-  for p in "${pids[@]}"; do wait "$p" || failed=1; done
+  local others=() failed=0
+  for a in "${foreign[@]}"; do other_arch "$suite" "$a" & others+=($!); done
+  if wants build; then step "$suite" build "$logs/build.log" make_build "$suite" "$arch" || failed=1; fi
+  if [ $failed = 0 ]; then checks "$suite" "$arch" || failed=1; fi
   echo "$suite all $((SECONDS - start))" >>"$times"
+  for p in "${others[@]}"; do wait "$p" || failed=1; done
   return "$failed"
 }
 
@@ -361,9 +461,12 @@ total=$((SECONDS - start))
 
 echo "=== times (s); a build's includes its wait for the others (-wait); \"done at\": the release's last step's end, from the start:"
 for suite in - "${suites[@]}"; do
-  row=$(awk -v s="$suite" '$1 == s && $2 != "all" { printf "  %s %s", $2, $3 }' "$times")
-  done_at=$(awk -v s="$suite" '$1 == s && $2 == "all" { print $3 }' "$times")
-  if [ -n "$row" ]; then echo "  ${suite#-}${row}${done_at:+  (done at $done_at)}"; fi
+  for label in "$suite" "${foreign[@]/#/$suite/}"; do
+    row=$(awk -v s="$label" '$1 == s && $2 != "all" { printf "  %s %s", $2, $3 }' "$times")
+    done_at=$(awk -v s="$label" '$1 == s && $2 == "all" { print $3 }' "$times")
+    if [ -n "$row" ]; then echo "  ${label#-}${row}${done_at:+  (done at $done_at)}"; fi
+    [ "$suite" != - ] || break
+  done
 done
 echo "  total: $total"
 exit "$status"
