@@ -49,7 +49,7 @@ mkdir -m 1777 "$work/tmp"
 # its testbed: /dev/null stands in.
 # The settings of the test command that pass into the container, where they are set here.
 settings=(--setenv=CI="${CI:-}")
-for name in SUITES ARCHES TREE_CHECKS FUZZ_SECONDS; do
+for name in SUITES ARCHES ARCH_TESTS TREE_CHECKS FUZZ_SECONDS; do
   [ -z "${!name:-}" ] || settings+=(--setenv="$name=${!name}")
 done
 status=0

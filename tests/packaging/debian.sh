@@ -22,9 +22,11 @@
 # and the rest of its build), its logs in <out folder>/<release>/logs; the source package in
 # <out folder>/source. Without steps, all of them run. The releases run side by side: a step
 # starts once the steps it needs are done, and the builds, which each take the machine's
-# cores, take turns (at a lower priority than the tests, whose timing matters).
+# cores, take turns (at a lower priority than the tests, whose timing matters), the other
+# architectures' beside this one's.
 # ARCHES names other architectures each release is built and tested for too (all: the eight
-# Debian builds), each in <out folder>/<release>/<arch>/. Such a build is a cross-build from
+# Debian builds), each in <out folder>/<release>/<arch>/; ARCH_TESTS, which of the
+# autopkgtests run on them (all when empty). Such a build is a cross-build from
 # this machine's architecture, with the build dependencies the other architecture declares,
 # and its tests run on that architecture's code under qemu-user (binfmt_misc); the steps
 # after it run in a testbed or chroot of that architecture, also under qemu-user. An
@@ -83,23 +85,23 @@ aptopts_of() {
     sid | unstable) echo '--aptopt=Acquire::Check-Valid-Until "false"' ;;
   esac
 }
-# Why a release cannot be built for an architecture from its archive lines, if it cannot:
-# every line's archive must carry that architecture, or the packages of one would not match
-# this machine's (Debian 12's security archive, in long-term support, has left s390x, armel
-# and riscv64 behind; riscv64 joined with Debian 13, unstable has left armel).
-missing_from_archive() {
-  local suite=$1 a=$2 uri dist release
-  while read -r _ uri dist _; do
+# A release's archive lines for another architecture: those whose archive carries it. Debian
+# 12's security archive, in long-term support, has left s390x and armel behind: their
+# Debian 12 is its last point release, and so is the chroot of this machine that builds for
+# them. Lines whose Release file cannot be read are left out too; the release's own line
+# must be there, or the release is not built for that architecture.
+sources_for() {
+  local suite=$1 a=$2 line uri dist release
+  while read -r line; do
+    read -r _ uri dist _ <<<"$line"
     release=$(dir_of "$suite" "$a")/Release.$dist
-    if [ ! -e "$release" ]; then
-      mkdir -p "${release%/*}"
+    mkdir -p "${release%/*}"
+    [ -e "$release" ] ||
       /usr/lib/apt/apt-helper download-file "${uri%/}/dists/$dist/Release" "$release" >/dev/null 2>&1 ||
-        { echo "no Release file at ${uri%/}/dists/$dist"; return 0; }
-    fi
-    grep -qE "^Architectures:.* $a( |\$)" "$release" || { echo "$dist at $uri has no $a"; return 0; }
+      rm -f "$release"
+    if [ -e "$release" ] && grep -qE "^Architectures:.* $a( |\$)" "$release"; then echo "$line"; fi
   done < <(sources_of "$suite")
 }
-
 # Tags a release's lintian gives that this one source cannot avoid, with the reason.
 tolerated_of() {
   case $1 in
@@ -186,17 +188,23 @@ label_of() {
 
 # The minimal Debian of a release and architecture every later chroot of it starts from
 # (gzip, as piuparts reads it), made anew in each run. Another architecture's maintainer
-# scripts run under qemu-user.
+# scripts run under qemu-user. Or a chroot of another architecture, made as [<base>] from the
+# archive lines of [<lines' architecture>].
+# <base> (the architecture's folder's base.tar.gz) from the archive lines of <lines' arch>.
 make_base() {
   local suite=$1 a=$2 dir
   dir=$(dir_of "$suite" "$a")
-  local base=$dir/chroot/base.tar.gz
-  mkdir -p "$dir/chroot"
+  local base=${3:-$dir/chroot/base.tar.gz}
+  mkdir -p "${base%/*}"
   rm -f "$base"
   local opts
   mapfile -t opts < <(aptopts_of "$suite")
   local lines
-  mapfile -t lines < <(sources_of "$suite")
+  if [ "${4:-$a}" = "$arch" ]; then
+    mapfile -t lines < <(sources_of "$suite")
+  else
+    mapfile -t lines < <(sources_for "$suite" "${4:-$a}")
+  fi
   mmdebstrap --variant=minbase --architectures="$a" "${opts[@]}" "$suite" "$base" "${lines[@]}"
 }
 
@@ -213,6 +221,7 @@ make_base() {
 # .changes and the .buildinfo land in <results>.
 sbuild_in() {
   local suite=$1 label=$2 results=$3 path=$4 user=$5 zone=$6 profiles=$7 binnmu=$8 host=${9:-$arch}
+  local chroot=${10:-$out/$suite/chroot/base.tar.gz}
   mkdir -p "$results"
   rm -f "$results"/*.deb "$results"/*.changes "$results"/*.buildinfo
   # What sbuild offers no option for: the build's user and time zone. Lintian runs as a step
@@ -229,14 +238,16 @@ CONF
     nmu=(--make-binNMU="Rebuild on $suite." --binNMU="$binnmu"
          --maintainer="$(dpkg-parsechangelog -l "$changelog" -S Maintainer)")
   fi
-  local machine=(--arch="$arch" --arch-all) options=$profiles
+  local machine=(--arch="$arch" --arch-all) options=$profiles lock=$out/.builds.lock
   if [ "$host" != "$arch" ]; then
+    lock=$out/.cross-builds.lock
     # sbuild leaves a cross-build's tests out unless the profiles are named.
     machine=(--build="$arch" --host="$host" --no-arch-all)
     profiles=cross${profiles:+,$profiles}
     options="crossbuildcanrunhostbinaries${options:+ $options}"
   fi
-  # Builds take turns, below the tests' priority.
+  # Builds take turns, below the tests' priority: this machine's architecture's among
+  # themselves, and the other architectures' among themselves.
   (
     local asked=$SECONDS
     flock 9
@@ -244,11 +255,11 @@ CONF
     echo "$(label_of "$suite" "$host") ${label}-wait $((SECONDS - asked))" >>"$times"
     cd "$results"
     SBUILD_CONFIG=$config DEB_BUILD_OPTIONS=$options nice -n 10 \
-      sbuild --chroot-mode=unshare --chroot="$out/$suite/chroot/base.tar.gz" --dist="$target" \
+      sbuild --chroot-mode=unshare --chroot="$chroot" --dist="$target" \
         "${machine[@]}" --no-source --arch-any --no-run-lintian --nolog \
         --jobs="$jobs" ${path:+--build-path="$path"} ${profiles:+--profiles="$profiles"} \
         "${nmu[@]}" "$out/source/zhuklony_$version.dsc"
-  ) 9>"$out/.builds.lock"
+  ) 9>"$lock"
   ls "$results"
   # sbuild ends well when the build dependencies cannot be installed too.
   compgen -G "$results/zhuklony_*_$host.deb" >/dev/null || { echo "sbuild made no package"; return 1; }
@@ -262,7 +273,7 @@ version_of() {
 make_build() {
   local suite=$1 a=$2 binnmu=""
   [ "$suite" = "$binnmu_suite" ] && binnmu=1
-  sbuild_in "$suite" build "$(dir_of "$suite" "$a")" "" sbuild UTC0 "" "$binnmu" "$a"
+  sbuild_in "$suite" build "$(dir_of "$suite" "$a")" "" sbuild UTC0 "" "$binnmu" "$a" ${3:+"$3"}
 }
 
 # The release's own lintian, in a chroot of that release made for it, on the source package
@@ -335,10 +346,14 @@ run_autopkgtest() {
   pkgversion=$(version_of "$suite")
   dir=$(dir_of "$suite" "$a")
   rm -rf "$dir/autopkgtest"
+  local only=()
+  if [ "$a" != "$arch" ] && [ -n "${ARCH_TESTS:-}" ]; then
+    for t in $ARCH_TESTS; do only+=(--test-name="$t"); done
+  fi
   # The tests of the source package, on the package this release built (-B: not a build of
   # its own), in a testbed of the package's architecture. The base chroot holds no package
   # lists: --apt-upgrade updates them first.
-  autopkgtest --apt-upgrade -B --output-dir="$dir/autopkgtest" \
+  autopkgtest --apt-upgrade -B "${only[@]}" --output-dir="$dir/autopkgtest" \
     "$dir/zhuklony_${pkgversion#*:}_$a.deb" "$out/source/zhuklony_${version#*:}.dsc" \
     -- unshare --release="$suite" --arch="$a" --tarball="$dir/chroot/base.tar.gz"
 }
@@ -408,9 +423,10 @@ other_arch() {
     echo "$label skipped -" >>"$times"
     return 0
   fi
-  why=$(missing_from_archive "$suite" "$a")
-  if [ -n "$why" ]; then
-    echo "=== $label: SKIPPED, the release is not built for $a: $why"
+  local lines
+  lines=$(sources_for "$suite" "$a")
+  if [ "$(head -1 <<<"$lines")" != "$(sources_of "$suite" | head -1)" ]; then
+    echo "=== $label: SKIPPED, the release's archive has no $a"
     echo "$label skipped -" >>"$times"
     return 0
   fi
@@ -418,7 +434,17 @@ other_arch() {
   if wants piuparts || wants autopkgtest; then
     step "$label" base "$logs/base.log" make_base "$suite" "$a" & base=($!)
   fi
-  if wants build; then step "$label" build "$logs/build.log" make_build "$suite" "$a" || failed=1; fi
+  # Where the architecture's archive lines are fewer than the release's, the cross-build's
+  # chroot of this machine has those lines only, so that the packages of both match.
+  local chroot=""
+  if [ "$lines" != "$(sources_of "$suite")" ]; then
+    chroot=$(dir_of "$suite" "$a")/chroot/cross-base.tar.gz
+    echo "=== $label: from $(wc -l <<<"$lines") of the release's archive lines: $(cut -d' ' -f3 <<<"$lines" | paste -sd' ')"
+    step "$label" cross-base "$logs/cross-base.log" make_base "$suite" "$arch" "$chroot" "$a" || failed=1
+  fi
+  if wants build && [ $failed = 0 ]; then
+    step "$label" build "$logs/build.log" make_build "$suite" "$a" "$chroot" || failed=1
+  fi
   for p in "${base[@]}"; do wait "$p" || failed=1; done
   if [ $failed = 0 ]; then checks "$suite" "$a" || failed=1; fi
   echo "$label all $((SECONDS - start))" >>"$times"
