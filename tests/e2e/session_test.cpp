@@ -350,6 +350,19 @@ class Sessions : public ::testing::TestWithParam<Session> {
 Compositor* Sessions::compositor_ = nullptr;
 SilentXServer* Sessions::silentX_ = nullptr;
 
+// Whether `shorter` is what `longer` says first, once the lines both end with are set aside:
+// those come after Qt's own words, from whatever ran the program (an emulator reporting the
+// abort), and say nothing of where Qt stopped.
+bool saysFirst(std::string_view longer, std::string_view shorter) {
+  while (!longer.empty() && !shorter.empty()) {
+    const std::string_view tail = longer.substr(longer.rfind('\n', longer.size() - 2) + 1);
+    if (tail.empty() || !shorter.ends_with(tail)) break;
+    longer.remove_suffix(tail.size());
+    shorter.remove_suffix(tail.size());
+  }
+  return longer.starts_with(shorter);
+}
+
 TEST_P(Sessions, TheGameOpensWhereTheEmptyQtWindowDoes) {
   ASSERT_EQ(XSession::problem(), "");
   ASSERT_EQ(compositor_->problem(), "");
@@ -386,7 +399,7 @@ TEST_P(Sessions, TheGameOpensWhereTheEmptyQtWindowDoes) {
       unflaggedWhere = plain.where;
       EXPECT_EQ(plain.where, "exit 134") << "the empty window said:\n" << plain.err;
       if (plain.err != qt.err) {
-        EXPECT_TRUE(plain.err.starts_with(qt.err))
+        EXPECT_TRUE(saysFirst(plain.err, qt.err))
             << "with Qt's fatal flags the empty window said:\n"
             << qt.err << "without them:\n"
             << plain.err;
