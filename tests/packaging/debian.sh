@@ -25,8 +25,9 @@
 # cores, take turns (at a lower priority than the tests, whose timing matters), the other
 # architectures' beside this one's.
 # ARCHES names other architectures each release is built and tested for too (all: the eight
-# Debian builds), each in <out folder>/<release>/<arch>/; ARCH_TESTS, which of the
-# autopkgtests run on them (all when empty). Such a build is a cross-build from
+# Debian builds), each in <out folder>/<release>/<arch>/, with the steps named after a colon
+# (arm64:build,lintian) or all of them; ARCH_TESTS, which of the autopkgtests run on them
+# (all when empty). Such a build is a cross-build from
 # this machine's architecture, with the build dependencies the other architecture declares,
 # and its tests run on that architecture's code under qemu-user (binfmt_misc); the steps
 # after it run in a testbed or chroot of that architecture, also under qemu-user. An
@@ -45,11 +46,18 @@ reproducible_suite=${REPRODUCIBLE_SUITE:-trixie}
 # Two cores shared with others: two jobs at most.
 jobs=${JOBS:-2}
 arch=$(dpkg --print-architecture)
-read -r -a foreign <<<"${ARCHES:-}"
-if [ "${foreign[*]}" = all ]; then foreign=(amd64 arm64 armel armhf i386 ppc64el riscv64 s390x); fi
-# This machine's own architecture is the release's main build, not a foreign one.
-for i in "${!foreign[@]}"; do [ "${foreign[$i]}" != "$arch" ] || unset 'foreign[i]'; done
-foreign=("${foreign[@]}")
+read -r -a entries <<<"${ARCHES:-}"
+if [ "${entries[*]}" = all ]; then entries=(amd64 arm64 armel armhf i386 ppc64el riscv64 s390x); fi
+# An architecture may name the steps it takes (arm64:build,lintian); this machine's own is the
+# release's main build, not another one.
+foreign=()
+declare -A steps_of
+for entry in "${entries[@]}"; do
+  a=${entry%%:*}
+  [ "$a" != "$arch" ] || continue
+  foreign+=("$a")
+  [ "$entry" = "$a" ] || steps_of[$a]=${entry#*:}
+done
 
 changelog=$root/debian/changelog
 version=$(dpkg-parsechangelog -l "$changelog" -S Version)
@@ -382,8 +390,12 @@ run_reproducible() {
   return "$differ"
 }
 
+# Whether a step runs [for an architecture].
 wants() {
   local s
+  if [ -n "${2:-}" ] && [ -n "${steps_of[$2]:-}" ]; then
+    case ,${steps_of[$2]}, in *,$1,*) ;; *) return 1 ;; esac
+  fi
   for s in "${steps[@]}"; do [ "$s" = "$1" ] && return 0; done
   return 1
 }
@@ -400,9 +412,9 @@ checks() {
   label=$(label_of "$suite" "$a")
   logs=$(dir_of "$suite" "$a")/logs
   local pids=() failed=0
-  if wants lintian; then step "$label" lintian "$logs/lintian.log" run_lintian "$suite" "$a" & pids+=($!); fi
-  if wants piuparts; then step "$label" piuparts "$logs/piuparts.log" run_piuparts "$suite" "$a" & pids+=($!); fi
-  if wants autopkgtest; then step "$label" autopkgtest "$logs/autopkgtest.log" run_autopkgtest "$suite" "$a" & pids+=($!); fi
+  if wants lintian "$a"; then step "$label" lintian "$logs/lintian.log" run_lintian "$suite" "$a" & pids+=($!); fi
+  if wants piuparts "$a"; then step "$label" piuparts "$logs/piuparts.log" run_piuparts "$suite" "$a" & pids+=($!); fi
+  if wants autopkgtest "$a"; then step "$label" autopkgtest "$logs/autopkgtest.log" run_autopkgtest "$suite" "$a" & pids+=($!); fi
   if wants reproducible && [ "$suite" = "$reproducible_suite" ] && [ "$a" = "$arch" ]; then
     step "$label" reproducible "$logs/reproducible.log" run_reproducible "$suite" & pids+=($!)
   fi
@@ -431,7 +443,7 @@ other_arch() {
     return 0
   fi
   local base=() failed=0
-  if wants piuparts || wants autopkgtest; then
+  if wants piuparts "$a" || wants autopkgtest "$a"; then
     step "$label" base "$logs/base.log" make_base "$suite" "$a" & base=($!)
   fi
   # Where the architecture's archive lines are fewer than the release's, the cross-build's
@@ -442,7 +454,7 @@ other_arch() {
     echo "=== $label: from $(wc -l <<<"$lines") of the release's archive lines: $(cut -d' ' -f3 <<<"$lines" | paste -sd' ')"
     step "$label" cross-base "$logs/cross-base.log" make_base "$suite" "$arch" "$chroot" "$a" || failed=1
   fi
-  if wants build && [ $failed = 0 ]; then
+  if wants build "$a" && [ $failed = 0 ]; then
     step "$label" build "$logs/build.log" make_build "$suite" "$a" "$chroot" || failed=1
   fi
   for p in "${base[@]}"; do wait "$p" || failed=1; done
