@@ -11,6 +11,7 @@
 # failed, and the failed ones are named at the end.
 #   TREE_CHECKS=no   leaves out what judges the source tree alike on every release (the gates,
 #                    the benchmarks' smoke run, the fuzz targets): CI runs them in one release
+#   SANITIZERS=no    leaves out the sanitizers' build and its tests: CI runs them in the other
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -49,7 +50,7 @@ if [ "${TREE_CHECKS:-yes}" != no ]; then
   run bench ctest --test-dir build --output-on-failure -L bench
 fi
 
-run asan bash -c "cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZHUKLONY_SANITIZE=ON \
+[ "${SANITIZERS:-yes}" = no ] || run asan bash -c "cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZHUKLONY_SANITIZE=ON \
     -DZHUKLONY_WERROR=ON && cmake --build build-asan -j $jobs &&
   ctest --test-dir build-asan --output-on-failure -j $jobs -LE 'e2e|packaging|soak'"
 
