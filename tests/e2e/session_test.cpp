@@ -1,6 +1,6 @@
 // Where the window opens is Qt's decision alone. In each session of the table the emptiest
-// Qt window runs first, then the game, in the same environment, with a weston whose screen
-// the test sees and the test's Xvfb: where the empty window opens (on Wayland, on X11, on
+// Qt window runs first, then the game, in the same environment, with a compositor whose
+// screen the test sees (the rows that name it, on weston and on mutter) and the test's Xvfb: where the empty window opens (on Wayland, on X11, on
 // Qt's offscreen platform) the game's window opens there too; where the empty window waits
 // for a display that never answers, the game waits too, having said what Qt said so far;
 // where Qt aborts for want of a display, the game says what Qt said, then in one line what
@@ -16,7 +16,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <memory>
 #include <iostream>
 #include <optional>
 #include <ostream>
@@ -183,10 +185,6 @@ struct Session {
   std::string waitsSaying = {};
 };
 
-void PrintTo(const Session& session, std::ostream* out) {
-  *out << session.name;
-}
-
 const Session kSessions[] = {
     {"WAYLAND_DISPLAY names a running compositor, no DISPLAY, XDG_SESSION_TYPE unset",
      {"WAYLAND_DISPLAY={Wayland}"},
@@ -314,17 +312,59 @@ const Session kSessions[] = {
      "exit 2"},
 };
 
-class Sessions : public ::testing::TestWithParam<Session> {
- protected:
-  static void SetUpTestSuite() {
-    compositor_ = new Compositor("zhuklony-sessions-" + std::to_string(getpid()));
-    silentX_ = new SilentXServer;
+// A row of the table on one compositor. A row that names it runs on each; on the others it
+// only watches that no window shows there, and weston alone does.
+struct Case {
+  const Session* session;
+  std::size_t row;  // from 1, as the table lists them
+  CompositorKind compositor;
+  bool namesTheCompositor;
+};
+
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.session->name;
+  if (c.namesTheCompositor) *out << ", on " << nameOf(c.compositor);
+}
+
+std::vector<Case> cases() {
+  std::vector<Case> all;
+  for (std::size_t i = 0; i < std::size(kSessions); ++i) {
+    const Session& session = kSessions[i];
+    const auto named = [](const std::vector<std::string>& entries) {
+      return std::ranges::any_of(
+          entries, [](const std::string& e) { return e.find("{Wayland}") != std::string::npos; });
+    };
+    const bool names = named(session.environment) || named(session.arguments);
+    all.push_back({&session, i + 1, CompositorKind::weston, names});
+    if (names) all.push_back({&session, i + 1, CompositorKind::mutter, names});
   }
+  return all;
+}
+
+class Sessions : public ::testing::TestWithParam<Case> {
+ protected:
+  static void SetUpTestSuite() { silentX_ = std::make_unique<SilentXServer>(); }
   static void TearDownTestSuite() {
-    delete compositor_;
-    compositor_ = nullptr;
-    delete silentX_;
-    silentX_ = nullptr;
+    for (auto& compositor : compositors_) compositor.reset();
+    silentX_.reset();
+  }
+
+  // Each compositor starts once, for the first row that needs it.
+  void SetUp() override {
+    const CompositorKind kind = GetParam().compositor;
+    auto& compositor = compositors_[static_cast<std::size_t>(kind)];
+    if (!compositor) {
+      compositor = std::make_unique<Compositor>(
+          kind, "zhuklony-sessions-" + std::string(nameOf(kind)) + "-" + std::to_string(getpid()));
+    }
+    compositor_ = compositor.get();
+    names_ = {
+        {"{X}", getenv("DISPLAY") == nullptr ? "" : getenv("DISPLAY")},
+        {"{NoX}", missingX11Display()},
+        {"{SilentX}", silentX_->display()},
+        {"{Wayland}", compositor_->socket()},
+        {"{Gone}", "zhuklony-gone-" + std::to_string(getpid())},
+    };
   }
 
   std::string filledIn(std::string text) const {
@@ -336,25 +376,20 @@ class Sessions : public ::testing::TestWithParam<Session> {
     return text;
   }
 
-  static Compositor* compositor_;
-  static SilentXServer* silentX_;
-  const std::pair<std::string, std::string> names_[5] = {
-      {"{X}", getenv("DISPLAY") == nullptr ? "" : getenv("DISPLAY")},
-      {"{NoX}", missingX11Display()},
-      {"{SilentX}", silentX_->display()},
-      {"{Wayland}", compositor_->socket()},
-      {"{Gone}", "zhuklony-gone-" + std::to_string(getpid())},
-  };
+  static std::unique_ptr<Compositor> compositors_[2];
+  static std::unique_ptr<SilentXServer> silentX_;
+  const Compositor* compositor_ = nullptr;
+  std::vector<std::pair<std::string, std::string>> names_;
 };
 
-Compositor* Sessions::compositor_ = nullptr;
-SilentXServer* Sessions::silentX_ = nullptr;
+std::unique_ptr<Compositor> Sessions::compositors_[2];
+std::unique_ptr<SilentXServer> Sessions::silentX_;
 
 TEST_P(Sessions, TheGameOpensWhereTheEmptyQtWindowDoes) {
   ASSERT_EQ(XSession::problem(), "");
   ASSERT_EQ(compositor_->problem(), "");
   ASSERT_NE(silentX_->display(), "");
-  const Session& session = GetParam();
+  const Session& session = *GetParam().session;
   const std::string xDisplay = getenv("DISPLAY");
   std::vector<std::string> environment = {
       "DISPLAY",           "WAYLAND_DISPLAY",     "WAYLAND_SOCKET",      "QT_QPA_PLATFORM",
@@ -399,7 +434,8 @@ TEST_P(Sessions, TheGameOpensWhereTheEmptyQtWindowDoes) {
   game.insert(game.end(), arguments.begin(), arguments.end());
   const Seen zhuklony =
       observe(game, ZHUKLONY_PROGRAM, environment, xDisplay, *compositor_, session.waitsSaying);
-  std::cout << "session: " << session.name << " | empty Qt window: " << qt.where
+  std::cout << "session: " << session.name << " | compositor: " << nameOf(compositor_->kind())
+            << " | empty Qt window: " << qt.where
             << (unflaggedWhere.empty() ? "" : ", without Qt's fatal flags: " + unflaggedWhere)
             << (qtsOwnEnd ? " (Qt's own end)" : "") << " | the game: " << zhuklony.where << "\n";
 
@@ -434,8 +470,11 @@ TEST_P(Sessions, TheGameOpensWhereTheEmptyQtWindowDoes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Sessions, ::testing::ValuesIn(kSessions),
-                         [](const auto& info) { return "Row" + std::to_string(info.index + 1); });
+INSTANTIATE_TEST_SUITE_P(Table, Sessions, ::testing::ValuesIn(cases()), [](const auto& info) {
+  const Case& c = info.param;
+  return "Row" + std::to_string(c.row) +
+         (c.namesTheCompositor ? std::string("_") + nameOf(c.compositor) : std::string());
+});
 
 // The classic look is the game's default; a style the user chooses through Qt replaces it.
 TEST(Style, TheUsersChoiceThroughQtReplacesTheClassicLook) {

@@ -1,7 +1,7 @@
-// The game on Wayland: weston's output is a window of an X server of its own (its X11
-// backend gives the compositor a seat, so xdotool's clicks and keys there reach the program
-// as Wayland input), and the program talks to weston only. Weston's desktop shell places the
-// window where it likes and leaves it the size the program asks for.
+// The game on Wayland, on weston and on GNOME's mutter: the compositor's output is a window
+// of an X server of its own (its seat takes that server's input, so xdotool's clicks and keys
+// there reach the program as Wayland input), and the program talks to the compositor only.
+// The compositor places the window where it likes and leaves it the size the program asks for.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -82,9 +82,11 @@ bool chooseFromPopup(const Compositor& compositor, const QPoint& client, int dow
   return true;
 }
 
-TEST(Wayland, DealsAndEndsThroughExit) {
+class Wayland : public ::testing::TestWithParam<CompositorKind> {};
+
+TEST_P(Wayland, DealsAndEndsThroughExit) {
   const fs::path runtime = getenv("XDG_RUNTIME_DIR");
-  const Compositor compositor("zhuklony-wayland-" + std::to_string(getpid()));
+  const Compositor compositor(GetParam(), "zhuklony-wayland-" + std::to_string(getpid()));
   ASSERT_EQ(compositor.problem(), "");
 
   const fs::path folder = runtime / "wayland-cwd";
@@ -105,7 +107,7 @@ TEST(Wayland, DealsAndEndsThroughExit) {
         return found.has_value() || !program.running();
       },
       15s, 200ms);
-  ASSERT_TRUE(found.has_value()) << "no window on weston's screen:\n"
+  ASSERT_TRUE(found.has_value()) << "no window on " << nameOf(GetParam()) << "'s screen:\n"
                                  << readFile(runtime / "wayland-program.log");
   const QPoint client = found->client;
 
@@ -129,6 +131,10 @@ TEST(Wayland, DealsAndEndsThroughExit) {
   EXPECT_EQ(*code, 0);
   EXPECT_EQ(readFile(runtime / "wayland-program.log"), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(On, Wayland,
+                         ::testing::Values(CompositorKind::weston, CompositorKind::mutter),
+                         [](const auto& info) { return std::string(nameOf(info.param)); });
 
 }  // namespace
 }  // namespace e2e
