@@ -97,7 +97,7 @@ Compositor::Compositor(CompositorKind kind, const std::string& socket)
         if (idle) idle_ = std::move(shot);
         return idle;
       },
-      20s, 100ms);
+      20s, 50ms);
   if (!server_->running()) {
     problem_ = std::string(nameOf(kind)) + " ended:\n" + readFile(log_);
   } else if (idle_.isNull()) {
