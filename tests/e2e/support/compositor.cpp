@@ -169,15 +169,13 @@ void Compositor::startMutter() {
     server_ = std::make_unique<Child>(
         std::vector<std::string>{"mutter", "--nested", "--wayland", "--no-x11",
                                  "--wayland-display=" + socket_},
-        Child::Options{.extraEnvironment = {"DISPLAY=" + x_->display(),
-                                            "DBUS_SESSION_BUS_ADDRESS=" + address,
-                                            "MUTTER_DEBUG_DUMMY_MODE_SPECS=" +
-                                                std::to_string(kWidth) + "x" +
-                                                std::to_string(kHeight),
-                                            "GSETTINGS_BACKEND=memory",
-                                            "XDG_CONFIG_HOME=" + config.string(),
-                                            "WAYLAND_DISPLAY", "WAYLAND_SOCKET"},
-                       .output = log_});
+        Child::Options{
+            .extraEnvironment = {"DISPLAY=" + x_->display(), "DBUS_SESSION_BUS_ADDRESS=" + address,
+                                 "MUTTER_DEBUG_DUMMY_MODE_SPECS=" + std::to_string(kWidth) + "x" +
+                                     std::to_string(kHeight),
+                                 "GSETTINGS_BACKEND=memory", "XDG_CONFIG_HOME=" + config.string(),
+                                 "WAYLAND_DISPLAY", "WAYLAND_SOCKET"},
+            .output = log_});
   } catch (const std::exception& e) {
     problem_ = std::string(e.what()) + " (is mutter installed?)";
   }
