@@ -1,13 +1,13 @@
 // Where the window opens is Qt's decision alone. In each session of the table the emptiest
 // Qt window runs first, then the game, in the same environment, with a compositor whose
-// screen the test sees (the rows that name it, on weston and on mutter) and the test's Xvfb: where
-// the empty window opens (on Wayland, on X11, on Qt's offscreen platform) the game's window opens
-// there too; where the empty window waits for a display that never answers, the game waits too,
-// having said what Qt said so far; where Qt aborts for want of a display, the game says what Qt
-// said, then in one line what Qt tried, and ends with exit code 1, leaving no core; where Qt ends
-// its start for another reason (a warning its fatal flags make fatal, say), the game ends as the
-// empty window does, in Qt's words. The game's own command line is answered before any of that,
-// whatever the session.
+// screen the test sees (for the rows that name it, weston and mutter in turn) and the test's
+// Xvfb: where the empty window opens (on Wayland, on X11, on Qt's offscreen platform) the
+// game's window opens there too; where the empty window waits for a display that never
+// answers, the game waits too, having said what Qt said so far; where Qt aborts for want of a
+// display, the game says what Qt said, then in one line what Qt tried, and ends with exit
+// code 1, leaving no core; where Qt ends its start for another reason (a warning its fatal
+// flags make fatal, say), the game ends as the empty window does, in Qt's words. The game's
+// own command line is answered before any of that, whatever the session.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
