@@ -1,13 +1,13 @@
 // Where the window opens is Qt's decision alone. In each session of the table the emptiest
 // Qt window runs first, then the game, in the same environment, with a compositor whose
-// screen the test sees (for the rows that name it, weston and mutter in turn) and the test's
-// Xvfb: where the empty window opens (on Wayland, on X11, on Qt's offscreen platform) the
-// game's window opens there too; where the empty window waits for a display that never
-// answers, the game waits too, having said what Qt said so far; where Qt aborts for want of a
-// display, the game says what Qt said, then in one line what Qt tried, and ends with exit
-// code 1, leaving no core; where Qt ends its start for another reason (a warning its fatal
-// flags make fatal, say), the game ends as the empty window does, in Qt's words. The game's
-// own command line is answered before any of that, whatever the session.
+// screen the test sees (where the empty window opens on it, weston and mutter in turn) and
+// the test's Xvfb: where the empty window opens (on Wayland, on X11, on Qt's offscreen
+// platform) the game's window opens there too; where the empty window waits for a display
+// that never answers, the game waits too, having said what Qt said so far; where Qt aborts
+// for want of a display, the game says what Qt said, then in one line what Qt tried, and
+// ends with exit code 1, leaving no core; where Qt ends its start for another reason (a
+// warning its fatal flags make fatal, say), the game ends as the empty window does, in Qt's
+// words. The game's own command line is answered before any of that, whatever the session.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -15,7 +15,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -312,31 +311,28 @@ const Session kSessions[] = {
      "exit 2"},
 };
 
-// A row of the table on one compositor. A row that names it runs on each; on the others it
-// only watches that no window shows there, and weston alone does.
+// A row of the table on one compositor. A row whose empty window opens on Wayland runs on
+// each; on the others the compositor only watches that no window shows there, and weston
+// alone does.
 struct Case {
   const Session* session;
   std::size_t row;  // from 1, as the table lists them
   CompositorKind compositor;
-  bool namesTheCompositor;
+  bool onEach;
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
   *out << c.session->name;
-  if (c.namesTheCompositor) *out << ", on " << nameOf(c.compositor);
+  if (c.onEach) *out << ", on " << nameOf(c.compositor);
 }
 
 std::vector<Case> cases() {
   std::vector<Case> all;
   for (std::size_t i = 0; i < std::size(kSessions); ++i) {
     const Session& session = kSessions[i];
-    const auto named = [](const std::vector<std::string>& entries) {
-      return std::ranges::any_of(
-          entries, [](const std::string& e) { return e.find("{Wayland}") != std::string::npos; });
-    };
-    const bool names = named(session.environment) || named(session.arguments);
-    all.push_back({&session, i + 1, CompositorKind::weston, names});
-    if (names) all.push_back({&session, i + 1, CompositorKind::mutter, names});
+    const bool onEach = std::string_view(session.qt) == "Wayland";
+    all.push_back({&session, i + 1, CompositorKind::weston, onEach});
+    if (onEach) all.push_back({&session, i + 1, CompositorKind::mutter, onEach});
   }
   return all;
 }
@@ -473,7 +469,7 @@ TEST_P(Sessions, TheGameOpensWhereTheEmptyQtWindowDoes) {
 INSTANTIATE_TEST_SUITE_P(Table, Sessions, ::testing::ValuesIn(cases()), [](const auto& info) {
   const Case& c = info.param;
   return "Row" + std::to_string(c.row) +
-         (c.namesTheCompositor ? std::string("_") + nameOf(c.compositor) : std::string());
+         (c.onEach ? std::string("_") + nameOf(c.compositor) : std::string());
 });
 
 // The classic look is the game's default; a style the user chooses through Qt replaces it.

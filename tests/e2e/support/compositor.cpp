@@ -160,9 +160,10 @@ void Compositor::startMutter() {
     problem_ = "the bus for mutter printed no address:\n" + readFile(addressFile);
     return;
   }
-  // Its output is one window of the given size. The settings are those it ships with and
-  // its configuration folder is empty: nothing of the user's desktop (a saved monitor
-  // layout, a scale) changes what it shows.
+  // Its output is one window of the given size. Nothing on it moves by itself (no
+  // animations, as weston has none), its settings are those it ships with and its
+  // configuration folder is empty: nothing of the user's desktop (a saved monitor layout, a
+  // scale) changes what it shows.
   const fs::path config = runtime / (socket_ + "-config");
   fs::create_directories(config);
   try {
@@ -173,8 +174,9 @@ void Compositor::startMutter() {
             .extraEnvironment = {"DISPLAY=" + x_->display(), "DBUS_SESSION_BUS_ADDRESS=" + address,
                                  "MUTTER_DEBUG_DUMMY_MODE_SPECS=" + std::to_string(kWidth) + "x" +
                                      std::to_string(kHeight),
-                                 "GSETTINGS_BACKEND=memory", "XDG_CONFIG_HOME=" + config.string(),
-                                 "WAYLAND_DISPLAY", "WAYLAND_SOCKET"},
+                                 "MUTTER_DEBUG_DISABLE_ANIMATIONS=1", "GSETTINGS_BACKEND=memory",
+                                 "XDG_CONFIG_HOME=" + config.string(), "WAYLAND_DISPLAY",
+                                 "WAYLAND_SOCKET"},
             .output = log_});
   } catch (const std::exception& e) {
     problem_ = std::string(e.what()) + " (is mutter installed?)";
