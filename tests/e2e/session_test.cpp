@@ -1,13 +1,13 @@
 // Where the window opens is Qt's decision alone. In each session of the table the emptiest
-// Qt window runs first, then the game, in the same environment, with a weston whose screen
-// the test sees and the test's Xvfb: where the empty window opens (on Wayland, on X11, on
-// Qt's offscreen platform) the game's window opens there too; where the empty window waits
-// for a display that never answers, the game waits too, having said what Qt said so far;
-// where Qt aborts for want of a display, the game says what Qt said, then in one line what
-// Qt tried, and ends with exit code 1, leaving no core; where Qt ends its start for another
-// reason (a warning its fatal flags make fatal, say), the game ends as the empty window
-// does, in Qt's words. The game's own command line is answered before any of that,
-// whatever the session.
+// Qt window runs first, then the game, in the same environment, with a compositor whose
+// screen the test sees (where the empty window opens on it, weston and mutter in turn) and
+// the test's Xvfb: where the empty window opens (on Wayland, on X11, on Qt's offscreen
+// platform) the game's window opens there too; where the empty window waits for a display
+// that never answers, the game waits too, having said what Qt said so far; where Qt aborts
+// for want of a display, the game says what Qt said, then in one line what Qt tried, and
+// ends with exit code 1, leaving no core; where Qt ends its start for another reason (a
+// warning its fatal flags make fatal, say), the game ends as the empty window does, in Qt's
+// words. The game's own command line is answered before any of that, whatever the session.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -183,10 +184,6 @@ struct Session {
   std::string waitsSaying = {};
 };
 
-void PrintTo(const Session& session, std::ostream* out) {
-  *out << session.name;
-}
-
 const Session kSessions[] = {
     {"WAYLAND_DISPLAY names a running compositor, no DISPLAY, XDG_SESSION_TYPE unset",
      {"WAYLAND_DISPLAY={Wayland}"},
@@ -314,17 +311,56 @@ const Session kSessions[] = {
      "exit 2"},
 };
 
-class Sessions : public ::testing::TestWithParam<Session> {
- protected:
-  static void SetUpTestSuite() {
-    compositor_ = new Compositor("zhuklony-sessions-" + std::to_string(getpid()));
-    silentX_ = new SilentXServer;
+// A row of the table on one compositor. A row whose empty window opens on Wayland runs on
+// each; on the others the compositor only watches that no window shows there, and weston
+// alone does.
+struct Case {
+  const Session* session;
+  std::size_t row;  // from 1, as the table lists them
+  CompositorKind compositor;
+  bool onEach;
+};
+
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.session->name;
+  if (c.onEach) *out << ", on " << nameOf(c.compositor);
+}
+
+std::vector<Case> cases() {
+  std::vector<Case> all;
+  for (std::size_t i = 0; i < std::size(kSessions); ++i) {
+    const Session& session = kSessions[i];
+    const bool onEach = std::string_view(session.qt) == "Wayland";
+    all.push_back({&session, i + 1, CompositorKind::weston, onEach});
+    if (onEach) all.push_back({&session, i + 1, CompositorKind::mutter, onEach});
   }
+  return all;
+}
+
+class Sessions : public ::testing::TestWithParam<Case> {
+ protected:
+  static void SetUpTestSuite() { silentX_ = std::make_unique<SilentXServer>(); }
   static void TearDownTestSuite() {
-    delete compositor_;
-    compositor_ = nullptr;
-    delete silentX_;
-    silentX_ = nullptr;
+    for (auto& compositor : compositors_) compositor.reset();
+    silentX_.reset();
+  }
+
+  // Each compositor starts once, for the first row that needs it.
+  void SetUp() override {
+    const CompositorKind kind = GetParam().compositor;
+    auto& compositor = compositors_[static_cast<std::size_t>(kind)];
+    if (!compositor) {
+      compositor = std::make_unique<Compositor>(
+          kind, "zhuklony-sessions-" + std::string(nameOf(kind)) + "-" + std::to_string(getpid()));
+    }
+    compositor_ = compositor.get();
+    names_ = {
+        {"{X}", getenv("DISPLAY") == nullptr ? "" : getenv("DISPLAY")},
+        {"{NoX}", missingX11Display()},
+        {"{SilentX}", silentX_->display()},
+        {"{Wayland}", compositor_->socket()},
+        {"{Gone}", "zhuklony-gone-" + std::to_string(getpid())},
+    };
   }
 
   std::string filledIn(std::string text) const {
@@ -336,19 +372,14 @@ class Sessions : public ::testing::TestWithParam<Session> {
     return text;
   }
 
-  static Compositor* compositor_;
-  static SilentXServer* silentX_;
-  const std::pair<std::string, std::string> names_[5] = {
-      {"{X}", getenv("DISPLAY") == nullptr ? "" : getenv("DISPLAY")},
-      {"{NoX}", missingX11Display()},
-      {"{SilentX}", silentX_->display()},
-      {"{Wayland}", compositor_->socket()},
-      {"{Gone}", "zhuklony-gone-" + std::to_string(getpid())},
-  };
+  static std::unique_ptr<Compositor> compositors_[2];
+  static std::unique_ptr<SilentXServer> silentX_;
+  const Compositor* compositor_ = nullptr;
+  std::vector<std::pair<std::string, std::string>> names_;
 };
 
-Compositor* Sessions::compositor_ = nullptr;
-SilentXServer* Sessions::silentX_ = nullptr;
+std::unique_ptr<Compositor> Sessions::compositors_[2];
+std::unique_ptr<SilentXServer> Sessions::silentX_;
 
 // Whether `shorter` is what `longer` says first, once the lines both end with are set aside:
 // those come after Qt's own words, from whatever ran the program (an emulator reporting the
@@ -367,7 +398,7 @@ TEST_P(Sessions, TheGameOpensWhereTheEmptyQtWindowDoes) {
   ASSERT_EQ(XSession::problem(), "");
   ASSERT_EQ(compositor_->problem(), "");
   ASSERT_NE(silentX_->display(), "");
-  const Session& session = GetParam();
+  const Session& session = *GetParam().session;
   const std::string xDisplay = getenv("DISPLAY");
   std::vector<std::string> environment = {
       "DISPLAY",           "WAYLAND_DISPLAY",     "WAYLAND_SOCKET",      "QT_QPA_PLATFORM",
@@ -412,7 +443,8 @@ TEST_P(Sessions, TheGameOpensWhereTheEmptyQtWindowDoes) {
   game.insert(game.end(), arguments.begin(), arguments.end());
   const Seen zhuklony =
       observe(game, ZHUKLONY_PROGRAM, environment, xDisplay, *compositor_, session.waitsSaying);
-  std::cout << "session: " << session.name << " | empty Qt window: " << qt.where
+  std::cout << "session: " << session.name << " | compositor: " << nameOf(compositor_->kind())
+            << " | empty Qt window: " << qt.where
             << (unflaggedWhere.empty() ? "" : ", without Qt's fatal flags: " + unflaggedWhere)
             << (qtsOwnEnd ? " (Qt's own end)" : "") << " | the game: " << zhuklony.where << "\n";
 
@@ -447,8 +479,11 @@ TEST_P(Sessions, TheGameOpensWhereTheEmptyQtWindowDoes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Sessions, ::testing::ValuesIn(kSessions),
-                         [](const auto& info) { return "Row" + std::to_string(info.index + 1); });
+INSTANTIATE_TEST_SUITE_P(Table, Sessions, ::testing::ValuesIn(cases()), [](const auto& info) {
+  const Case& c = info.param;
+  return "Row" + std::to_string(c.row) +
+         (c.onEach ? std::string("_") + nameOf(c.compositor) : std::string());
+});
 
 // The classic look is the game's default; a style the user chooses through Qt replaces it.
 TEST(Style, TheUsersChoiceThroughQtReplacesTheClassicLook) {

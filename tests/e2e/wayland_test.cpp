@@ -1,12 +1,18 @@
-// The game on Wayland: weston's output is a window of an X server of its own (its X11
-// backend gives the compositor a seat, so xdotool's clicks and keys there reach the program
-// as Wayland input), and the program talks to weston only. Weston's desktop shell places the
-// window where it likes and leaves it the size the program asks for.
+// The game on Wayland, on weston and on GNOME's mutter: the compositor's output is a window
+// of an X server of its own (its seat takes that server's input, so xdotool's clicks and keys
+// there reach the program as Wayland input), and the program talks to the compositor only.
+// The compositor places the window where it likes and leaves it the size the program asks for.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "game/new_game.h"
 #include "tests/e2e/support/e2e.h"
@@ -56,9 +62,9 @@ int differing(const QImage& a, const QImage& b) {
 // The menu is drawn by the compositor's client like the window, with no X window of its
 // own to wait for: it is open once the screen shows far more than the blinking text cursor
 // of a focused field changed since the right-click.
-bool chooseFromPopup(const Compositor& compositor, const QPoint& client, int downs) {
-  const std::string x = std::to_string(client.x() + 560);
-  const std::string y = std::to_string(client.y() + 480);
+bool chooseFromPopup(const Compositor& compositor, const QPoint& at, int downs) {
+  const std::string x = std::to_string(at.x());
+  const std::string y = std::to_string(at.y());
   // The cursor drawn at its new place first, so that it is no part of the change.
   compositor.xdotool({"mousemove", x, y});
   QImage before = compositor.screen();
@@ -82,20 +88,35 @@ bool chooseFromPopup(const Compositor& compositor, const QPoint& client, int dow
   return true;
 }
 
-TEST(Wayland, DealsAndEndsThroughExit) {
+// The lines of a log, each once.
+std::set<std::string> linesOf(const std::string& log) {
+  std::set<std::string> lines;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) lines.insert(line);
+  return lines;
+}
+
+// Qt's messages by their category and kind alone: their words, and the addresses some of
+// them hold, are Qt's and the run's own.
+const std::string kQtMessagesByKind = "QT_MESSAGE_PATTERN=%{category} %{type}";
+
+class Wayland : public ::testing::TestWithParam<CompositorKind> {};
+
+TEST_P(Wayland, DealsAndEndsThroughExit) {
   const fs::path runtime = getenv("XDG_RUNTIME_DIR");
-  const Compositor compositor("zhuklony-wayland-" + std::to_string(getpid()));
+  const Compositor compositor(GetParam(), "zhuklony-wayland-" + std::string(nameOf(GetParam())) +
+                                              "-" + std::to_string(getpid()));
   ASSERT_EQ(compositor.problem(), "");
 
   const fs::path folder = runtime / "wayland-cwd";
   fs::create_directories(folder);
   support::copyTankBitmaps(folder);
-  Child program(
-      {ZHUKLONY_PROGRAM},
-      Child::Options{.workingDirectory = folder,
-                     .extraEnvironment = {"QT_QPA_PLATFORM=wayland",
-                                          "WAYLAND_DISPLAY=" + compositor.socket(), "DISPLAY"},
-                     .output = runtime / "wayland-program.log"});
+  const std::vector<std::string> environment = {"QT_QPA_PLATFORM=wayland",
+                                                "WAYLAND_DISPLAY=" + compositor.socket(), "DISPLAY",
+                                                kQtMessagesByKind};
+  Child program({ZHUKLONY_PROGRAM}, Child::Options{.workingDirectory = folder,
+                                                   .extraEnvironment = environment,
+                                                   .output = runtime / "wayland-program.log"});
 
   // Before the first deal the board is the bare grid.
   std::optional<Found> found;
@@ -105,12 +126,14 @@ TEST(Wayland, DealsAndEndsThroughExit) {
         return found.has_value() || !program.running();
       },
       15s, 200ms);
-  ASSERT_TRUE(found.has_value()) << "no window on weston's screen:\n"
+  ASSERT_TRUE(found.has_value()) << "no window on " << nameOf(GetParam()) << "'s screen:\n"
                                  << readFile(runtime / "wayland-program.log");
   const QPoint client = found->client;
 
   Replay replay;
-  ASSERT_TRUE(chooseFromPopup(compositor, client, 2)) << "no pop-up menu";  // "ХОД!", "Новая игра"
+  const QPoint background = client + QPoint(560, 480);  // below the fields
+  // "ХОД!", "Новая игра"
+  ASSERT_TRUE(chooseFromPopup(compositor, background, 2)) << "no pop-up menu";
   game::NewGame(replay.match);
   const QImage expected = expectedBoard(replay.match, found->background);
   int wrong = -1;
@@ -123,12 +146,37 @@ TEST(Wayland, DealsAndEndsThroughExit) {
       5s, 100ms);
   EXPECT_EQ(wrong, 0) << "the dealt tanks are not on their cells\n" << replay.match;
 
-  ASSERT_TRUE(chooseFromPopup(compositor, client, 3)) << "no pop-up menu";  // "Выход"
+  ASSERT_TRUE(chooseFromPopup(compositor, background, 3)) << "no pop-up menu";  // "Выход"
   const std::optional<int> code = program.waitForExit(5s);
   ASSERT_TRUE(code.has_value()) << "still running after \"Выход\"";
   EXPECT_EQ(*code, 0);
-  EXPECT_EQ(readFile(runtime / "wayland-program.log"), "");
+
+  // The game says nothing but what Qt says for a plain window whose menu is played the same
+  // way on the same compositor (some compositors hear from Qt about every menu it closes).
+  ASSERT_TRUE(compositor.waitUntilIdle(10s)) << "the game's window stays on the screen";
+  Child plain({MENU_WINDOW}, Child::Options{.extraEnvironment = environment,
+                                            .output = runtime / "wayland-plain.log"});
+  ASSERT_TRUE(waitUntil([&] { return compositor.showsAWindow(compositor.screen()); }, 15s, 100ms))
+      << "no plain window on " << nameOf(GetParam()) << "'s screen:\n"
+      << readFile(runtime / "wayland-plain.log");
+  // Two spots apart, so that Qt takes the two right-clicks for no double-click.
+  const QPoint centre(Compositor::kWidth / 2, Compositor::kHeight / 2);
+  ASSERT_TRUE(chooseFromPopup(compositor, centre, 2)) << "no pop-up menu";  // "one", "two"
+  ASSERT_TRUE(chooseFromPopup(compositor, centre + QPoint(40, 40), 3))
+      << "no pop-up menu";  // "quit"
+  ASSERT_EQ(plain.waitForExit(5s), 0) << "the plain window did not quit";
+  const std::string said = readFile(runtime / "wayland-program.log");
+  const std::string qtSaid = readFile(runtime / "wayland-plain.log");
+  std::vector<std::string> unlike;
+  std::ranges::set_difference(linesOf(said), linesOf(qtSaid), std::back_inserter(unlike));
+  EXPECT_EQ(unlike, std::vector<std::string>{}) << "the game said:\n"
+                                                << said << "the plain window said:\n"
+                                                << qtSaid;
 }
+
+INSTANTIATE_TEST_SUITE_P(On, Wayland,
+                         ::testing::Values(CompositorKind::weston, CompositorKind::mutter),
+                         [](const auto& info) { return std::string(nameOf(info.param)); });
 
 }  // namespace
 }  // namespace e2e

@@ -314,11 +314,12 @@ QImage screenshot(const std::string& display, const std::optional<Rect>& part) {
                 {"-crop", std::to_string(part->width) + "x" + std::to_string(part->height) + "+" +
                               std::to_string(part->left) + "+" + std::to_string(part->top)});
   }
-  argv.emplace_back("png:-");
-  const ToolResult png = runTool(argv, 10s, environmentFor(display));
+  // Raw pixels: compressing a compositor's shaded background as PNG takes over a second.
+  argv.insert(argv.end(), {"-depth", "8", "ppm:-"});
+  const ToolResult ppm = runTool(argv, 10s, environmentFor(display));
   QImage image;
-  image.loadFromData(reinterpret_cast<const uchar*>(png.out.data()),
-                     static_cast<int>(png.out.size()), "PNG");
+  image.loadFromData(reinterpret_cast<const uchar*>(ppm.out.data()),
+                     static_cast<int>(ppm.out.size()), "PPM");
   return image.isNull() ? image : image.convertToFormat(QImage::Format_RGB32);
 }
 
