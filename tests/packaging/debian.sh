@@ -22,8 +22,8 @@
 # and the rest of its build), its logs in <out folder>/<release>/logs; the source package in
 # <out folder>/source. Without steps, all of them run. The releases run side by side: a step
 # starts once the steps it needs are done, and the builds, which each take the machine's
-# cores, take turns (at a lower priority than the tests, whose timing matters), the other
-# architectures' beside this one's.
+# cores, take turns (at a lower priority than the tests, whose timing matters), one at a time
+# for every six cores.
 # ARCHES names other architectures each release is built and tested for too (all: the eight
 # Debian builds), each in <out folder>/<release>/<arch>/, with the steps named after a colon
 # (arm64:build,lintian) or all of them; ARCH_TESTS, which of the autopkgtests run on them
@@ -45,6 +45,8 @@ binnmu_suite=${BINNMU_SUITE:-sid}
 reproducible_suite=${REPRODUCIBLE_SUITE:-trixie}
 # Two cores shared with others: two jobs at most.
 jobs=${JOBS:-2}
+build_slots=$(($(nproc) / 6))
+[ "$build_slots" -ge 1 ] || build_slots=1
 arch=$(dpkg --print-architecture)
 read -r -a entries <<<"${ARCHES:-}"
 if [ "${entries[*]}" = all ]; then entries=(amd64 arm64 armel armhf i386 ppc64el riscv64 s390x); fi
@@ -246,19 +248,25 @@ CONF
     nmu=(--make-binNMU="Rebuild on $suite." --binNMU="$binnmu"
          --maintainer="$(dpkg-parsechangelog -l "$changelog" -S Maintainer)")
   fi
-  local machine=(--arch="$arch" --arch-all) options=$profiles lock=$out/.builds.lock
+  local machine=(--arch="$arch" --arch-all) options=$profiles
   if [ "$host" != "$arch" ]; then
-    lock=$out/.cross-builds.lock
     # sbuild leaves a cross-build's tests out unless the profiles are named.
     machine=(--build="$arch" --host="$host" --no-arch-all)
     profiles=cross${profiles:+,$profiles}
     options="crossbuildcanrunhostbinaries${options:+ $options}"
   fi
-  # Builds take turns, below the tests' priority: this machine's architecture's among
-  # themselves, and the other architectures' among themselves.
+  # Builds take turns, below the tests' priority: one at a time for every six cores (one on
+  # two cores), each in the first slot that is free.
   (
-    local asked=$SECONDS
-    flock 9
+    local asked=$SECONDS slot
+    while :; do
+      for ((slot = 0; slot < build_slots; slot++)); do
+        exec 9>"$out/.build-slot-$slot"
+        if flock -n 9; then break 2; fi
+        exec 9>&-
+      done
+      sleep 1
+    done
     echo "waited $((SECONDS - asked)) s for the other builds"
     echo "$(label_of "$suite" "$host") ${label}-wait $((SECONDS - asked))" >>"$times"
     cd "$results"
@@ -267,7 +275,7 @@ CONF
         "${machine[@]}" --no-source --arch-any --no-run-lintian --nolog \
         --jobs="$jobs" ${path:+--build-path="$path"} ${profiles:+--profiles="$profiles"} \
         "${nmu[@]}" "$out/source/zhuklony_$version.dsc"
-  ) 9>"$lock"
+  )
   ls "$results"
   # sbuild ends well when the build dependencies cannot be installed too.
   compgen -G "$results/zhuklony_*_$host.deb" >/dev/null || { echo "sbuild made no package"; return 1; }
