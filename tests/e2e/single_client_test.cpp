@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "tests/e2e/support/e2e.h"
 #include "tests/support/tank_bitmaps.h"
@@ -19,10 +18,29 @@ namespace fs = std::filesystem;
 
 constexpr int kStarts = 100;
 
+// More of the screen than a pointer's cursor covers.
+constexpr std::size_t kCursorPixels = 64 * 64;
+
+// How many pixels of the screen's file differ from the bare screen's; files of another size
+// (the server is making it anew) differ in every pixel.
+std::size_t differingPixels(const std::string& screen, const std::string& bare) {
+  if (screen.size() != bare.size()) return bare.size() / 4;
+  std::size_t count = 0;
+  for (std::size_t at = 0; at + 4 <= bare.size(); at += 4) {
+    count += screen.compare(at, 4, bare, at, 4) != 0 ? 1 : 0;
+  }
+  return count;
+}
+
 TEST(SingleClientXServer, TheGameOpensItsWindowAHundredStartsInARow) {
   const fs::path runtime = getenv("XDG_RUNTIME_DIR");
-  const XServer server(XServer::Options{.resets = true, .screen = "1024x768x24"});
+  const fs::path screenFolder = runtime / "single-client-screen";
+  fs::create_directories(screenFolder);
+  const XServer server(
+      XServer::Options{.resets = true, .screen = "1024x768x24", .screenFolder = screenFolder});
   ASSERT_EQ(server.problem(), "");
+  const std::string bare = readFile(server.screenFile());
+  ASSERT_GT(bare.size(), 1024u * 768u * 3u) << "no screen file";
   const fs::path folder = runtime / "single-client-cwd";
   fs::create_directories(folder);
   support::copyTankBitmaps(folder);
@@ -39,13 +57,19 @@ TEST(SingleClientXServer, TheGameOpensItsWindowAHundredStartsInARow) {
                               .extraEnvironment = {"DISPLAY=" + server.display(), "QT_QPA_PLATFORM",
                                                    "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"},
                               .output = log});
-    // Nothing else connects while the game starts. Had the game left the server in that
-    // time (a connection of its own before Qt's), the server would have reset.
-    std::this_thread::sleep_for(1s);
+    // Nothing else connects while the game starts: its window is seen in the screen's file.
+    // Had the game left the server before that (a connection of its own before Qt's), the
+    // server would have reset, and told so before it took Qt's connection.
+    waitUntil(
+        [&] {
+          return !game.running() ||
+                 differingPixels(readFile(server.screenFile()), bare) > kCursorPixels;
+        },
+        kPatience, 10ms);
     const bool stayed = server.generations() == generation;
     const bool shown = waitUntil(
         [&] { return !game.running() || !mappedWindows(game.pid(), server.display()).empty(); },
-        kPatience, 100ms);
+        kPatience, 20ms);
     const bool opened = shown && game.running();
     if ((!opened || !stayed) && ++failures <= 5) {
       const std::optional<int> code = game.waitForExit(0ms);
