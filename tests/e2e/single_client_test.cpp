@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -21,15 +22,17 @@ constexpr int kStarts = 100;
 // More of the screen than a pointer's cursor covers.
 constexpr std::size_t kCursorPixels = 64 * 64;
 
-// How many pixels of the screen's file differ from the bare screen's; files of another size
-// (the server is making it anew) differ in every pixel.
-std::size_t differingPixels(const std::string& screen, const std::string& bare) {
-  if (screen.size() != bare.size()) return bare.size() / 4;
+// Whether the screen's file differs from the bare screen's in more pixels than a cursor
+// covers; a file of another size (the server is making it anew) shows nothing yet.
+bool showsAWindow(const std::string& screen, const std::string& bare) {
+  if (screen.size() != bare.size()) return false;
   std::size_t count = 0;
   for (std::size_t at = 0; at + 4 <= bare.size(); at += 4) {
-    count += screen.compare(at, 4, bare, at, 4) != 0 ? 1 : 0;
+    if (std::memcmp(screen.data() + at, bare.data() + at, 4) != 0 && ++count > kCursorPixels) {
+      return true;
+    }
   }
-  return count;
+  return false;
 }
 
 TEST(SingleClientXServer, TheGameOpensItsWindowAHundredStartsInARow) {
@@ -60,12 +63,8 @@ TEST(SingleClientXServer, TheGameOpensItsWindowAHundredStartsInARow) {
     // Nothing else connects while the game starts: its window is seen in the screen's file.
     // Had the game left the server before that (a connection of its own before Qt's), the
     // server would have reset, and told so before it took Qt's connection.
-    waitUntil(
-        [&] {
-          return !game.running() ||
-                 differingPixels(readFile(server.screenFile()), bare) > kCursorPixels;
-        },
-        kPatience, 10ms);
+    waitUntil([&] { return !game.running() || showsAWindow(readFile(server.screenFile()), bare); },
+              kPatience, 10ms);
     const bool stayed = server.generations() == generation;
     const bool shown = waitUntil(
         [&] { return !game.running() || !mappedWindows(game.pid(), server.display()).empty(); },
