@@ -167,7 +167,7 @@ TEST(Turn, SelectMoveHoverAndPass) {
 
   // Hovering a red tank shows its numbers.
   const game::Tank five = replay.match.tank(5);
-  program.moveTo(cell(five.column, five.row).centerX(), cell(five.column, five.row).centerY());
+  program.hover(cell(five.column, five.row));
   EXPECT_EQ(program.read(LabeledEdit1), decimal(five.life));
   EXPECT_EQ(program.read(LabeledEdit2), decimal(five.power));
   EXPECT_EQ(program.read(LabeledEdit3), decimal(five.radius));
@@ -222,7 +222,7 @@ TEST(FirstDeal, AndAShortExchangeShowTheBoardWrittenOutByHand) {
   EXPECT_EQ(program.read(Edit2), "0");
   EXPECT_EQ(program.read(LabeledEdit4), "есть");
   for (const Seen& t : dealt) {
-    program.moveTo(cell(t.column, t.row).centerX(), cell(t.column, t.row).centerY());
+    program.hover(cell(t.column, t.row));
     EXPECT_EQ(program.read(LabeledEdit1), decimal(t.life)) << "at " << t.column << ',' << t.row;
   }
 
@@ -259,7 +259,7 @@ TEST(FirstDeal, AndAShortExchangeShowTheBoardWrittenOutByHand) {
        [](const Program& p) {
          p.click(cell(9, 10));
          p.moveTo(600, 470);  // and back, for the hover to show the new life
-         p.moveTo(cell(9, 10).centerX() + 2, cell(9, 10).centerY());
+         p.hover(cell(9, 10).centerX() + 2, cell(9, 10).centerY());
        },
        {{{0, 10, 3}, {9, 10, 2}, {11, 14, 1}, {1, 3, 2}, {9, 3, 1}, {14, 0, 3}}},
        5,
@@ -453,7 +453,7 @@ TEST(Failure, MissingTankBitmapIsReportedAndPlayGoesOn) {
 
   // The deal stands as far as the command got: hovering tank 2 shows its dealt numbers.
   const game::Tank& two = replay.match.tank(2);
-  program.moveTo(cell(two.column, two.row).centerX(), cell(two.column, two.row).centerY());
+  program.hover(cell(two.column, two.row));
   EXPECT_EQ(program.read(LabeledEdit1), decimal(two.life));
   EXPECT_EQ(program.read(LabeledEdit2), decimal(two.power));
   EXPECT_EQ(program.read(LabeledEdit3), decimal(two.radius));

@@ -91,7 +91,7 @@ TEST_P(Fault, IsReportedAndTheWindowGoesOn) {
   const hostile::Memory before = hostile::memoryOf(std::to_string(program.pid()));
   ASSERT_TRUE(program.choose(PopupItem::Pass));
   game::PassTurn(replay.match);
-  const std::optional<std::string> box = program.waitForMessageBox(5s);
+  const std::optional<std::string> box = program.waitForMessageBox(kPatience);
   ASSERT_TRUE(box.has_value()) << "no error box";
   EXPECT_EQ(*box, c.message);
   const hostile::Memory after = hostile::memoryOf(std::to_string(program.pid()));
@@ -103,7 +103,7 @@ TEST_P(Fault, IsReportedAndTheWindowGoesOn) {
 
   EXPECT_TRUE(program.openPopupMenu()) << "the window takes no more commands";
   program.keys({"Escape"});
-  ASSERT_TRUE(waitUntil([&] { return !program.hasPopupWindow(); }, 5s));
+  ASSERT_TRUE(waitUntil([&] { return !program.hasPopupWindow(); }, kPatience));
   hostile::removeAny(file);
   ASSERT_TRUE(hostile::plant(file, Kind::Bytes, good));
   ASSERT_TRUE(program.choose(PopupItem::Pass));

@@ -53,7 +53,7 @@ QImage dealtShot(const Program& program, int scale) {
         differing = offTheBlocks(shot, board, {0, 0, kBoardSize, kBoardSize}, scale);
         return differing == 0;
       },
-      5s, 50ms);
+      kPatience, 50ms);
   EXPECT_EQ(differing, 0) << "at scale " << scale << " the board is not the dealt one, in sharp "
                           << scale << " x " << scale << " blocks\n"
                           << replay.match;

@@ -79,13 +79,18 @@ class SilentXServer {
   std::string display_;
 };
 
-// Processes running `binary` now; a zombie has no binary left to show.
-int runningProcessesOf(const fs::path& binary) {
+// Processes running `binary` now in `folder`, where this run started it (other tests may run
+// the same binary meanwhile); a zombie has no binary left to show.
+int runningProcessesOf(const fs::path& binary, const fs::path& folder) {
   int count = 0;
   std::error_code error;
+  const fs::path where = fs::canonical(folder, error);
   for (const auto& entry : fs::directory_iterator("/proc", error)) {
     std::error_code noLink;
-    if (fs::read_symlink(entry.path() / "exe", noLink) == binary) ++count;
+    if (fs::read_symlink(entry.path() / "exe", noLink) == binary &&
+        fs::read_symlink(entry.path() / "cwd", noLink) == where) {
+      ++count;
+    }
   }
   return count;
 }
@@ -153,7 +158,7 @@ Seen observe(const std::vector<std::string>& argv, const fs::path& binary,
     }
     program.stop();
   }
-  seen.leftRunning = runningProcessesOf(binary);
+  seen.leftRunning = runningProcessesOf(binary, folder);
   seen.out = readFile(folder / "out.log");
   seen.err = readFile(folder / "err.log");
   for (const auto& file : fs::directory_iterator(folder)) {

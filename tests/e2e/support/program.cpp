@@ -303,6 +303,7 @@ std::string Program::read(const Field& field) const {
       },
       kPatience);
   if (!copied) ADD_FAILURE() << "nothing was copied from " << field.name;
+  ownsClipboard_ = copied;
   sentinel.waitForExit(1s);
   return copied ? text : std::string();
 }
@@ -363,6 +364,12 @@ void Program::syncWithProgram() const {
   // The program owns the clipboard since its last copy; xclip's request reaches it
   // behind the pointer's events, so by its answer the program has taken them all.
   runTool({"xclip", "-o", "-selection", "clipboard"}, 3s);
+}
+
+void Program::hover(int x, int y) const {
+  if (!ownsClipboard_) read(Edit7);  // makes the program the clipboard's owner
+  moveTo(x, y);
+  syncWithProgram();
 }
 
 void Program::sweepImage8(int n) const {

@@ -116,6 +116,11 @@ class Program {
   void click(int x, int y) const;
   void click(const Rect& r) const { click(r.centerX(), r.centerY()); }
   void moveTo(int x, int y) const;
+  // Moves the pointer there and waits until the program has taken the move, so that a later
+  // move cannot replace it (Qt keeps only the last of the moves it finds waiting, and a
+  // program slowed by a busy machine finds several).
+  void hover(int x, int y) const;
+  void hover(const Rect& r) const { hover(r.centerX(), r.centerY()); }
   void keys(const std::vector<std::string>& names) const;
 
   // Right-click on the empty background; true once the menu's window is up.
@@ -160,6 +165,7 @@ class Program {
   int clientTop_ = 0;
   int scale_ = 1;
   bool started_ = false;
+  mutable bool ownsClipboard_ = false;  // the program, since its last copy
   std::string why_;
 };
 

@@ -65,6 +65,10 @@ XServer::XServer(const Options& options) {
   // no other run can take the same number between our choice and its start.
   std::vector<std::string> argv = {"Xvfb", "-displayfd", "1", "-nolisten",
                                    "tcp",  "-screen",    "0", options.screen};
+  if (!options.screenFolder.empty()) {
+    argv.insert(argv.end(), {"-fbdir", options.screenFolder.string()});
+    screenFile_ = options.screenFolder / "Xvfb_screen0";
+  }
   if (options.resets) {
     // An X server whose SIGUSR1 is ignored when it starts sends that signal to its parent
     // each time it is ready, after every reset too; xinit waits for it so.

@@ -27,6 +27,9 @@ class XServer {
     std::string screen = "1920x1600x24";
     std::filesystem::path folder = {};  // for its log, NAME.log; empty: XDG_RUNTIME_DIR
     std::string name = {};              // empty: one of its own
+    // Keeps the screen in a file there (Xvfb_screen0, in XWD form), which a test can read
+    // without becoming one of the server's clients; empty: in memory.
+    std::filesystem::path screenFolder = {};
   };
 
   explicit XServer(const Options& options);
@@ -37,6 +40,8 @@ class XServer {
   // Why it does not take connections; empty when it does.
   const std::string& problem() const { return problem_; }
   const std::string& display() const { return display_; }  // ":N"
+  // The screen's file, for a server started with a screenFolder.
+  std::filesystem::path screenFile() const { return screenFile_; }
 
   // For a server that resets: how often it has become ready to take connections, once at
   // its start and once after each reset (it tells its parent, as it tells xinit), and the
@@ -47,6 +52,7 @@ class XServer {
  private:
   std::string display_;
   std::string problem_;
+  std::filesystem::path screenFile_;
   std::unique_ptr<Child> xvfb_;
 };
 
