@@ -43,8 +43,11 @@ if [ "${TREE_CHECKS:-yes}" != no ]; then
   run lint bash scripts/lint.sh build
 fi
 run unit ctest --test-dir build --output-on-failure -j "$jobs" -LE 'e2e|bench|soak|packaging'
-# The real program under Xvfb; the tests that install the package wait for it below.
-run e2e ctest --test-dir build --output-on-failure -L e2e -LE deb
+# The real program under Xvfb, each row in X servers of its own, so that rows run side by
+# side (two a core, eight at most: they mostly wait on the program); the tests that install
+# the package wait for it below.
+e2e_jobs=$((jobs * 2 < 8 ? jobs * 2 : 8))
+run e2e ctest --test-dir build --output-on-failure -L e2e -LE deb -j "$e2e_jobs"
 if [ "${TREE_CHECKS:-yes}" != no ]; then
   # A smoke run of both benchmarks: every benchmark runs and its results are sound; no timing goals.
   run bench ctest --test-dir build --output-on-failure -L bench
@@ -65,7 +68,7 @@ fi
 wait "$package" || failed+=(package)
 # What the package run left for this release: its program's hardening and contents, the
 # installed files' validators, and the game installed from it.
-run packaging ctest --test-dir build --output-on-failure -L 'packaging|deb'
+run packaging ctest --test-dir build --output-on-failure -L 'packaging|deb' -j "$e2e_jobs"
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "test.sh: FAILED: ${failed[*]}"
