@@ -42,7 +42,7 @@ if [ "${TREE_CHECKS:-yes}" != no ]; then
   # or its benchmarks.
   run lint bash scripts/lint.sh build
 fi
-run unit ctest --test-dir build --output-on-failure -j "$jobs" -LE 'e2e|bench|soak|packaging'
+run unit ctest --test-dir build --output-on-failure -j "$jobs" -LE 'e2e|bench|soak|packaging|deb'
 # The real program under Xvfb, each row in X servers of its own, so that rows run side by
 # side (two a core, eight at most: they mostly wait on the program); the tests that install
 # the package wait for it below.

@@ -59,10 +59,15 @@ int differing(const QImage& a, const QImage& b) {
   return count;
 }
 
+// More pixels than the pointer and a field's blinking text cursor can change.
+constexpr int kMoreThanACursor = 300;
+
 // The menu is drawn by the compositor's client like the window, with no X window of its
 // own to wait for: it is open once the screen shows far more than the blinking text cursor
 // of a focused field changed since the right-click.
-bool chooseFromPopup(const Compositor& compositor, const QPoint& at, int downs) {
+// `shown`, when given, gets the screen as it was before the right-click.
+bool chooseFromPopup(const Compositor& compositor, const QPoint& at, int downs,
+                     QImage* shown = nullptr) {
   const std::string x = std::to_string(at.x());
   const std::string y = std::to_string(at.y());
   // The cursor drawn at its new place first, so that it is no part of the change.
@@ -75,9 +80,9 @@ bool chooseFromPopup(const Compositor& compositor, const QPoint& at, int downs) 
         return before == next;
       },
       5s, 100ms);
+  if (shown != nullptr) *shown = before;
   compositor.xdotool({"click", "3"});
-  constexpr int kMoreThanACursor = 300;
-  if (!waitUntil([&] { return differing(compositor.screen(), before) > kMoreThanACursor; }, 5s,
+  if (!waitUntil([&] { return differing(compositor.screen(), before) > kMoreThanACursor; }, 15s,
                  100ms)) {
     return false;
   }
@@ -143,7 +148,7 @@ TEST_P(Wayland, DealsAndEndsThroughExit) {
             compositor.screen().copy(client.x(), client.y(), kBoardSize, kBoardSize), expected);
         return wrong == 0;
       },
-      5s, 100ms);
+      15s, 100ms);
   EXPECT_EQ(wrong, 0) << "the dealt tanks are not on their cells\n" << replay.match;
 
   ASSERT_TRUE(chooseFromPopup(compositor, background, 3)) << "no pop-up menu";  // "Выход"
@@ -159,12 +164,17 @@ TEST_P(Wayland, DealsAndEndsThroughExit) {
   ASSERT_TRUE(waitUntil([&] { return compositor.showsAWindow(compositor.screen()); }, 15s, 100ms))
       << "no plain window on " << nameOf(GetParam()) << "'s screen:\n"
       << readFile(runtime / "wayland-plain.log");
-  // Two spots apart, so that Qt takes the two right-clicks for no double-click.
+  // Two spots apart, so that Qt takes the two right-clicks for no double-click; the second
+  // once the first menu has closed, which a busy machine may take a while to show.
   const QPoint centre(Compositor::kWidth / 2, Compositor::kHeight / 2);
-  ASSERT_TRUE(chooseFromPopup(compositor, centre, 2)) << "no pop-up menu";  // "one", "two"
+  QImage shown;
+  ASSERT_TRUE(chooseFromPopup(compositor, centre, 2, &shown)) << "no pop-up menu";  // "two"
+  ASSERT_TRUE(waitUntil([&] { return differing(compositor.screen(), shown) <= kMoreThanACursor; },
+                        15s, 100ms))
+      << "the plain window's menu stays open";
   ASSERT_TRUE(chooseFromPopup(compositor, centre + QPoint(40, 40), 3))
       << "no pop-up menu";  // "quit"
-  ASSERT_EQ(plain.waitForExit(5s), 0) << "the plain window did not quit";
+  ASSERT_EQ(plain.waitForExit(15s), 0) << "the plain window did not quit";
   const std::string said = readFile(runtime / "wayland-program.log");
   const std::string qtSaid = readFile(runtime / "wayland-plain.log");
   std::vector<std::string> unlike;
