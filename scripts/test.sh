@@ -47,7 +47,7 @@ run unit ctest --test-dir build --output-on-failure -j "$jobs" -LE 'e2e|bench|so
 # side (two a core, eight at most: they mostly wait on the program); the tests that install
 # the package wait for it below.
 e2e_jobs=$((jobs * 2 < 8 ? jobs * 2 : 8))
-run e2e ctest --test-dir build --output-on-failure -L e2e -LE deb -j "$e2e_jobs"
+run e2e ctest --test-dir build --output-on-failure -L e2e -j "$e2e_jobs"
 if [ "${TREE_CHECKS:-yes}" != no ]; then
   # A smoke run of both benchmarks: every benchmark runs and its results are sound; no timing goals.
   run bench ctest --test-dir build --output-on-failure -L bench
@@ -55,7 +55,7 @@ fi
 
 [ "${SANITIZERS:-yes}" = no ] || run asan bash -c "cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZHUKLONY_SANITIZE=ON \
     -DZHUKLONY_WERROR=ON && cmake --build build-asan -j $jobs &&
-  ctest --test-dir build-asan --output-on-failure -j $jobs -LE 'e2e|packaging|soak'"
+  ctest --test-dir build-asan --output-on-failure -j $jobs -LE 'e2e|packaging|deb|soak'"
 
 if [ "${TREE_CHECKS:-yes}" != no ]; then
   # The fuzz targets, briefly; FUZZ_SECONDS=600 makes a long run of each.
