@@ -69,7 +69,16 @@ void TTimer::SetPolling(bool polling) {
 
 void TTimer::Tick() {
   const bool running = Running();
-  if (polling_ && running) lastTick_ = Clock::now();
+  if (polling_ && running) {
+    const Clock::time_point now = Clock::now();
+    if (!beatSet_) {
+      lastTick_ = now;
+      beatSet_ = true;
+    } else {
+      const Clock::duration interval = std::chrono::milliseconds(interval_);
+      lastTick_ += interval * std::max<Clock::rep>(1, (now - lastTick_) / interval);
+    }
+  }
   // A wake started the Qt timer for the rest of a beat; from this beat on it runs at the
   // interval again.
   if (running && partBeat_) {
@@ -102,6 +111,7 @@ void TTimer::Restart() {
     --timerSet().sleeping;
   }
   partBeat_ = false;
+  beatSet_ = false;
   if (enabled_ && interval_ > 0) {
     timer_->start(interval_);
   } else {

@@ -49,7 +49,10 @@ class TTimer : public TComponent {
   bool asleep_ = false;
   bool partBeat_ = false;                           // woken, the Qt timer runs the rest of a beat
   bool* destroyedInTick_ = nullptr;                 // set by the destructor while a tick runs
-  std::chrono::steady_clock::time_point lastTick_;  // of a polling timer that ran
+  // The beat of a polling timer's last tick: its first tick since it was started, then whole
+  // intervals on, so that late ticks on a busy machine do not move the beats.
+  std::chrono::steady_clock::time_point lastTick_;
+  bool beatSet_ = false;
 };
 
 // The program's state may have changed: each sleeping timer ticks again where it would have

@@ -238,15 +238,15 @@ TEST_F(TimerTest, AWakeNeverPostponesATick) {
   runLoop(21 * interval + interval / 2);
   waker.stop();
   ASSERT_GE(ticks.size(), 2u);
-  std::vector<double> spacing;
-  for (std::size_t i = 1; i < ticks.size(); ++i) {
-    spacing.push_back(std::chrono::duration<double, std::milli>(ticks[i] - ticks[i - 1]).count());
-  }
-  std::sort(spacing.begin(), spacing.end());
-  const double median = spacing[spacing.size() / 2];
   EXPECT_GE(ticks.size(), 19u);
-  EXPECT_GE(spacing.front(), interval - 2);  // never early
-  EXPECT_LE(median, interval + 3);           // and on time; a restart at each wake gives 60
+  // Tick i at the i-th beat after the first or later, never before; and on the whole on time,
+  // however late a busy machine runs some of them: late ticks do not move the beats (a
+  // restart at each wake gives 60 a tick).
+  const auto after = [&](std::size_t i) {
+    return std::chrono::duration<double, std::milli>(ticks[i] - ticks[0]).count();
+  };
+  for (std::size_t i = 1; i < ticks.size(); ++i) EXPECT_GE(after(i), i * interval - 2) << i;
+  EXPECT_LE(after(ticks.size() - 1) / static_cast<double>(ticks.size() - 1), interval + 3);
 }
 
 // The handler may destroy the timer, or what owns it, also from a tick it runs itself: no
