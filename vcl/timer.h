@@ -47,8 +47,8 @@ class TTimer : public TComponent {
   bool enabled_ = true;
   bool polling_ = false;
   bool asleep_ = false;
-  bool partBeat_ = false;                           // woken, the Qt timer runs the rest of a beat
-  bool* destroyedInTick_ = nullptr;                 // set by the destructor while a tick runs
+  bool partBeat_ = false;            // woken, the Qt timer runs the rest of a beat
+  bool* destroyedInTick_ = nullptr;  // set by the destructor while a tick runs
   // The beat of a polling timer's last tick: its first tick since it was started, then whole
   // intervals on, so that late ticks on a busy machine do not move the beats.
   std::chrono::steady_clock::time_point lastTick_;
