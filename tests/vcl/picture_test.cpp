@@ -227,6 +227,9 @@ TEST_F(PictureTest, HostileFilesAreRefusedAtOnce) {
       {{"huge.bmp", InvalidGraphic, "Bitmap image is not valid"},
        Kind::LargerThanAnyPicture,
        hostile::plainBitmap(30, 30)},
+      {{"4gib.bmp", InvalidGraphic, "Bitmap image is not valid"},
+       Kind::BeyondFourGiB,
+       hostile::plainBitmap(30, 30)},
       {{"rle5000.bmp", InvalidGraphic, "Bitmap image is not valid"},
        Kind::Bytes,
        hostile::rleClaiming(5000, 5000)},
@@ -261,6 +264,13 @@ TEST_F(PictureTest, HostileFilesAreRefusedAtOnce) {
        [] {
          hostile::Bytes b = hostile::plainBitmap(30, 30);
          hostile::put(b, 14, 0xFFFFFFF0u, 4);
+         return b;
+       }()},
+      {{"info-size-wraps.bmp", InvalidGraphic, "Bitmap image is not valid"},
+       Kind::Bytes,
+       [] {  // with the file header's 14 bytes, past 32 bits
+         hostile::Bytes b = hostile::plainBitmap(30, 30);
+         hostile::put(b, 14, 0xFFFFFFFFu, 4);
          return b;
        }()},
       {{"empty.bmp", InvalidGraphic, "Bitmap image is not valid"}, Kind::Bytes, {}},
