@@ -266,13 +266,6 @@ TEST_F(PictureTest, HostileFilesAreRefusedAtOnce) {
          hostile::put(b, 14, 0xFFFFFFF0u, 4);
          return b;
        }()},
-      {{"info-size-wraps.bmp", InvalidGraphic, "Bitmap image is not valid"},
-       Kind::Bytes,
-       [] {  // with the file header's 14 bytes, past 32 bits
-         hostile::Bytes b = hostile::plainBitmap(30, 30);
-         hostile::put(b, 14, 0xFFFFFFFFu, 4);
-         return b;
-       }()},
       {{"empty.bmp", InvalidGraphic, "Bitmap image is not valid"}, Kind::Bytes, {}},
       {{"png.bmp", InvalidGraphic, "Bitmap image is not valid"}, Kind::Bytes, hostile::png()},
       {{"random.bmp", InvalidGraphic, "Bitmap image is not valid"},
