@@ -28,7 +28,8 @@ bool bitmapIsValid(std::span<const unsigned char> bytes) {
   if (bytes.size() < fileHeader + 12 || bytes[0] != 'B' || bytes[1] != 'M') return false;
   const std::uint64_t pixelsAt = le(bytes, 10, 4);
   const std::uint32_t infoSize = le(bytes, 14, 4);
-  if (bytes.size() < fileHeader + infoSize) return false;
+  // In 64 bits: with a 32-bit size_t, 14 + a size near 2^32 wraps to a few bytes.
+  if (bytes.size() < fileHeader + std::uint64_t{infoSize}) return false;
   std::int64_t width = 0;
   std::int64_t height = 0;
   std::uint32_t bitCount = 0;

@@ -115,6 +115,7 @@ enum class Kind {
   Directory,             // an empty directory
   Unreadable,            // a good file with no permission to read it
   LargerThanAnyPicture,  // the bytes, then zeros up to one byte over the bound (sparse)
+  BeyondFourGiB,         // the bytes, then zeros past 4 GiB (sparse): no 32-bit size holds it
   Missing,               // nothing
 };
 
@@ -145,12 +146,15 @@ inline bool plant(const fs::path& file, Kind kind, const Bytes& bytes = {},
       return !error;
     case Kind::Directory:
       return fs::create_directory(file, error);
-    case Kind::LargerThanAnyPicture: {
+    case Kind::LargerThanAnyPicture:
+    case Kind::BeyondFourGiB: {
       std::ofstream(file, std::ios::binary)
           .write(reinterpret_cast<const char*>(bytes.data()),
                  static_cast<std::streamsize>(bytes.size()));
-      fs::resize_file(file, bound + 1, error);
-      return !error;
+      const std::uintmax_t size =
+          kind == Kind::BeyondFourGiB ? (std::uintmax_t{1} << 32) + 1 : bound + 1;
+      fs::resize_file(file, size, error);
+      return !error && fs::file_size(file, error) == size;
     }
     case Kind::Missing:
       return !fs::exists(fs::symlink_status(file));

@@ -1,9 +1,15 @@
 // The bitmap format: which BMP bytes decode and which are refused before Qt sees them, and
 // the bitmap images inside ICO files.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
+#include <algorithm>
 #include <cstdint>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,6 +20,37 @@ namespace vcl_test {
 namespace {
 
 class BitmapTest : public LayerTest {};
+
+// The bytes at the very end of a readable page, an unreadable page after them: a read past
+// their end faults instead of passing unseen.
+class AtPageEnd {
+ public:
+  explicit AtPageEnd(const hostile::Bytes& bytes) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t readable = std::max<std::size_t>(1, (bytes.size() + page - 1) / page) * page;
+    length_ = readable + page;
+    void* mapped =
+        ::mmap(nullptr, length_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::runtime_error("mmap failed");
+    base_ = static_cast<unsigned char*>(mapped);
+    if (::mprotect(base_ + readable, page, PROT_NONE) != 0) {
+      ::munmap(base_, length_);
+      throw std::runtime_error("mprotect failed");
+    }
+    unsigned char* start = base_ + readable - bytes.size();
+    std::copy(bytes.begin(), bytes.end(), start);
+    bytes_ = {start, bytes.size()};
+  }
+  ~AtPageEnd() { ::munmap(base_, length_); }
+  AtPageEnd(const AtPageEnd&) = delete;
+  AtPageEnd& operator=(const AtPageEnd&) = delete;
+  std::span<const unsigned char> bytes() const { return bytes_; }
+
+ private:
+  unsigned char* base_ = nullptr;
+  std::size_t length_ = 0;
+  std::span<const unsigned char> bytes_;
+};
 
 // Decoded straight from bytes: the headers' promises are checked against what is there.
 TEST_F(BitmapTest, DecodesCompleteBitmapsUpToTheBoundsAndRefusesTheRest) {
@@ -48,18 +85,27 @@ TEST_F(BitmapTest, DecodesCompleteBitmapsUpToTheBoundsAndRefusesTheRest) {
        0, 0},
       {"an information header of 20 bytes", changed(plain, 14, 20, 4), 0, 0},
       {"an information header past the end", changed(plain, 14, 0xFFFFFFF0u, 4), 0, 0},
+      // 14 + its size wraps a 32-bit size_t: the header seemed to fit a file cut inside it.
+      {"an information header past 32 bits, in a file cut in it",
+       [&] {
+         hostile::Bytes b = changed(plain, 14, 0xFFFFFFFFu, 4);
+         b.resize(30);
+         return b;
+       }(),
+       0, 0},
       {"pixels said to start past the end", changed(plain, 10, 0xFFFFFFF0u, 4), 0, 0},
       {"an OS/2 header past the bound", os2, 0, 0},
       {"the signature alone", {'B', 'M'}, 0, 0},
       {"a PNG", hostile::png(), 0, 0},
   };
   for (const auto& c : cases) {
+    const AtPageEnd bytes(c.bytes);
     if (c.width == 0) {
-      EXPECT_THROW(vcl::DecodeBitmap(c.bytes), vcl::EInvalidGraphic) << c.what;
+      EXPECT_THROW(vcl::DecodeBitmap(bytes.bytes()), vcl::EInvalidGraphic) << c.what;
       continue;
     }
     QImage image;
-    EXPECT_NO_THROW(image = vcl::DecodeBitmap(c.bytes)) << c.what;
+    EXPECT_NO_THROW(image = vcl::DecodeBitmap(bytes.bytes())) << c.what;
     EXPECT_EQ(image.width(), c.width) << c.what;
     EXPECT_EQ(image.height(), c.height) << c.what;
   }
@@ -137,7 +183,10 @@ TEST_F(BitmapTest, IcoBytesOtherThanOneWholePlainBitmapGiveNoImage) {
          return b;
        }()},
   };
-  for (const auto& c : cases) EXPECT_TRUE(vcl::IconImage(c.bytes).isNull()) << c.what;
+  for (const auto& c : cases) {
+    const AtPageEnd bytes(c.bytes);
+    EXPECT_TRUE(vcl::IconImage(bytes.bytes()).isNull()) << c.what;
+  }
 }
 
 }  // namespace
