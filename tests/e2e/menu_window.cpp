@@ -1,7 +1,9 @@
 // A plain Qt Widgets window with what the game's play on Wayland touches, and nothing of the
 // game: a field that has the focus and a pop-up menu ("one", "two", a separator, "quit") that
 // a right-click anywhere opens at the pointer. What Qt says while it is played so is what
-// Qt says for any such window, which the Wayland test holds the game to.
+// Qt says for any such window, which the Wayland test holds the game to. As the game's
+// "Новая игра" then "Выход", its second chosen item ends it, whichever it is: a menu that
+// opens with the last chosen item marked is Qt's choice, not the test's.
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLineEdit>
@@ -20,7 +22,10 @@ class Window : public QWidget {
     menu_.addAction(QStringLiteral("one"));
     menu_.addAction(QStringLiteral("two"));
     menu_.addSeparator();
-    menu_.addAction(QStringLiteral("quit"), qApp, &QApplication::quit);
+    menu_.addAction(QStringLiteral("quit"));
+    QObject::connect(&menu_, &QMenu::triggered, [this] {
+      if (++chosen_ == 2) QApplication::quit();
+    });
   }
 
  protected:
@@ -28,6 +33,7 @@ class Window : public QWidget {
 
  private:
   QMenu menu_;
+  int chosen_ = 0;
 };
 
 }  // namespace
