@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QWidget>
+#include <iostream>
 
 namespace {
 
@@ -23,7 +24,9 @@ class Window : public QWidget {
     menu_.addAction(QStringLiteral("two"));
     menu_.addSeparator();
     menu_.addAction(QStringLiteral("quit"));
-    QObject::connect(&menu_, &QMenu::triggered, [this] {
+    // Each choice said on the standard output, so that the test sees it was taken.
+    QObject::connect(&menu_, &QMenu::triggered, [this](QAction* action) {
+      std::cout << "chosen: " << action->text().toStdString() << std::endl;
       if (++chosen_ == 2) QApplication::quit();
     });
   }

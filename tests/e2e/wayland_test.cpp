@@ -65,9 +65,7 @@ constexpr int kMoreThanACursor = 300;
 // The menu is drawn by the compositor's client like the window, with no X window of its
 // own to wait for: it is open once the screen shows far more than the blinking text cursor
 // of a focused field changed since the right-click.
-// `shown`, when given, gets the screen as it was before the right-click.
-bool chooseFromPopup(const Compositor& compositor, const QPoint& at, int downs,
-                     QImage* shown = nullptr) {
+bool chooseFromPopup(const Compositor& compositor, const QPoint& at, int downs) {
   const std::string x = std::to_string(at.x());
   const std::string y = std::to_string(at.y());
   // The cursor drawn at its new place first, so that it is no part of the change.
@@ -80,7 +78,6 @@ bool chooseFromPopup(const Compositor& compositor, const QPoint& at, int downs,
         return before == next;
       },
       5s, 100ms);
-  if (shown != nullptr) *shown = before;
   compositor.xdotool({"click", "3"});
   if (!waitUntil([&] { return differing(compositor.screen(), before) > kMoreThanACursor; }, 15s,
                  100ms)) {
@@ -164,14 +161,13 @@ TEST_P(Wayland, DealsAndEndsThroughExit) {
   ASSERT_TRUE(waitUntil([&] { return compositor.showsAWindow(compositor.screen()); }, 15s, 100ms))
       << "no plain window on " << nameOf(GetParam()) << "'s screen:\n"
       << readFile(runtime / "wayland-plain.log");
-  // Two spots apart, so that Qt takes the two right-clicks for no double-click; the second
-  // once the first menu has closed, which a busy machine may take a while to show.
+  // Two spots apart, so that Qt takes the two right-clicks for no double-click.
   const QPoint centre(Compositor::kWidth / 2, Compositor::kHeight / 2);
-  QImage shown;
-  ASSERT_TRUE(chooseFromPopup(compositor, centre, 2, &shown)) << "no pop-up menu";  // "two"
-  ASSERT_TRUE(waitUntil([&] { return differing(compositor.screen(), shown) <= kMoreThanACursor; },
-                        15s, 100ms))
-      << "the plain window's menu stays open";
+  ASSERT_TRUE(chooseFromPopup(compositor, centre, 2)) << "no pop-up menu";  // "one", "two"
+  ASSERT_TRUE(waitUntil(
+      [&] { return readFile(runtime / "wayland-plain.log").find("chosen: ") != std::string::npos; },
+      15s, 100ms))
+      << "the plain window's first choice was not taken";
   ASSERT_TRUE(chooseFromPopup(compositor, centre + QPoint(40, 40), 3))
       << "no pop-up menu";  // "quit"
   ASSERT_EQ(plain.waitForExit(15s), 0) << "the plain window did not quit";
