@@ -44,9 +44,9 @@ if [ "${TREE_CHECKS:-yes}" != no ]; then
 fi
 run unit ctest --test-dir build --output-on-failure -j "$jobs" -LE 'e2e|bench|soak|packaging|deb'
 # The real program under Xvfb, each row in X servers of its own, so that rows run side by
-# side (two a core, eight at most: they mostly wait on the program); the tests that install
-# the package wait for it below.
-e2e_jobs=$((jobs * 2 < 8 ? jobs * 2 : 8))
+# side (one a core, eight at most: the package's testbeds run theirs beside them); the tests
+# that install the package wait for it below.
+e2e_jobs=$((jobs < 8 ? jobs : 8))
 run e2e ctest --test-dir build --output-on-failure -L e2e -j "$e2e_jobs"
 if [ "${TREE_CHECKS:-yes}" != no ]; then
   # A smoke run of both benchmarks: every benchmark runs and its results are sound; no timing goals.

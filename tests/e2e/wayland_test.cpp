@@ -83,6 +83,16 @@ bool chooseFromPopup(const Compositor& compositor, const QPoint& at, int downs) 
                  100ms)) {
     return false;
   }
+  // The keys once the menu is drawn whole: on a busy machine it takes the keyboard after it
+  // first shows.
+  QImage shown = compositor.screen();
+  waitUntil(
+      [&] {
+        QImage next = compositor.screen();
+        std::swap(shown, next);
+        return shown == next;
+      },
+      5s, 100ms);
   std::vector<std::string> keys = {"key", "--delay", "50"};
   for (int i = 0; i < downs; ++i) keys.push_back("Down");
   keys.push_back("Return");
