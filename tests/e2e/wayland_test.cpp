@@ -158,8 +158,15 @@ TEST_P(Wayland, DealsAndEndsThroughExit) {
       15s, 100ms);
   EXPECT_EQ(wrong, 0) << "the dealt tanks are not on their cells\n" << replay.match;
 
-  ASSERT_TRUE(chooseFromPopup(compositor, background, 3)) << "no pop-up menu";  // "Выход"
-  const std::optional<int> code = program.waitForExit(5s);
+  // "Выход". The menu opens with its corner under the pointer, and a busy compositor may
+  // let the pointer mark the first item before the keys come: the keys then reach another
+  // item, and the menu is played again while the game runs, three times at most.
+  std::optional<int> code;
+  for (int attempt = 0; attempt < 3 && !code.has_value(); ++attempt) {
+    ASSERT_TRUE(chooseFromPopup(compositor, background, 3)) << "no pop-up menu";
+    code = program.waitForExit(5s);
+  }
+  if (!code.has_value()) code = program.waitForExit(10s);
   ASSERT_TRUE(code.has_value()) << "still running after \"Выход\"";
   EXPECT_EQ(*code, 0);
 
