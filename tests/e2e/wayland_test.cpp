@@ -144,18 +144,21 @@ TEST_P(Wayland, DealsAndEndsThroughExit) {
 
   Replay replay;
   const QPoint background = client + QPoint(560, 480);  // below the fields
-  // "ХОД!", "Новая игра"
-  ASSERT_TRUE(chooseFromPopup(compositor, background, 2)) << "no pop-up menu";
   game::NewGame(replay.match);
   const QImage expected = expectedBoard(replay.match, found->background);
+  // "ХОД!", "Новая игра", played again while the bare board stays, three times at most: a busy
+  // compositor may let the pointer mark an item before the keys come (see "Выход" below).
   int wrong = -1;
-  waitUntil(
-      [&] {
-        wrong = differingPixels(
-            compositor.screen().copy(client.x(), client.y(), kBoardSize, kBoardSize), expected);
-        return wrong == 0;
-      },
-      15s, 100ms);
+  for (int attempt = 0; attempt < 3 && wrong != 0; ++attempt) {
+    ASSERT_TRUE(chooseFromPopup(compositor, background, 2)) << "no pop-up menu";
+    waitUntil(
+        [&] {
+          wrong = differingPixels(
+              compositor.screen().copy(client.x(), client.y(), kBoardSize, kBoardSize), expected);
+          return wrong == 0;
+        },
+        attempt == 2 ? 15s : 5s, 100ms);
+  }
   EXPECT_EQ(wrong, 0) << "the dealt tanks are not on their cells\n" << replay.match;
 
   // "Выход". The menu opens with its corner under the pointer, and a busy compositor may
