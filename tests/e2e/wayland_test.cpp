@@ -146,19 +146,31 @@ TEST_P(Wayland, DealsAndEndsThroughExit) {
   const QPoint background = client + QPoint(560, 480);  // below the fields
   game::NewGame(replay.match);
   const QImage expected = expectedBoard(replay.match, found->background);
+  const QImage bare = expectedBoard(game::MatchState{}, found->background);
+  const auto board = [&] {
+    return compositor.screen().copy(client.x(), client.y(), kBoardSize, kBoardSize);
+  };
   // "ХОД!", "Новая игра", played again while the bare board stays, three times at most: a busy
   // compositor may let the pointer mark an item before the keys come (see "Выход" below).
-  int wrong = -1;
-  for (int attempt = 0; attempt < 3 && wrong != 0; ++attempt) {
+  // Once anything is dealt it is the one deal to judge: another would deal other tanks.
+  bool dealt = false;
+  for (int attempt = 0; attempt < 3 && !dealt; ++attempt) {
     ASSERT_TRUE(chooseFromPopup(compositor, background, 2)) << "no pop-up menu";
-    waitUntil(
+    dealt = waitUntil(
         [&] {
-          wrong = differingPixels(
-              compositor.screen().copy(client.x(), client.y(), kBoardSize, kBoardSize), expected);
-          return wrong == 0;
+          const QImage shot = board();
+          return !shot.isNull() && differingPixels(shot, bare) != 0;
         },
-        attempt == 2 ? 15s : 5s, 100ms);
+        5s, 100ms);
   }
+  ASSERT_TRUE(dealt) << "\"Новая игра\" dealt nothing, played three times";
+  int wrong = -1;
+  waitUntil(
+      [&] {
+        wrong = differingPixels(board(), expected);
+        return wrong == 0;
+      },
+      15s, 100ms);
   EXPECT_EQ(wrong, 0) << "the dealt tanks are not on their cells\n" << replay.match;
 
   // "Выход". The menu opens with its corner under the pointer, and a busy compositor may
