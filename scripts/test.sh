@@ -15,15 +15,32 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-bash scripts/setup.sh || exit 1
 
 jobs=$(nproc)
 failed=()
-run() {
-  local name=$1
+cpu=$(mktemp -d)
+trap 'rm -rf "$cpu"' EXIT
+# Runs one part, and says how long it took and the processor time it and all it started took.
+timed() {
+  local name=$1 start=$SECONDS
   shift
-  "$@" || failed+=("$name")
+  if ( "$@"; status=$?; times >"$cpu/$name"; exit "$status" ); then
+    echo "test.sh: $name passed in $((SECONDS - start)) s, CPU $(cpu_seconds "$cpu/$name") s"
+  else
+    echo "test.sh: $name FAILED after $((SECONDS - start)) s"
+    return 1
+  fi
 }
+# The seconds of a `times` report: the shell's and its children's, user and system.
+cpu_seconds() {
+  awk '{ for (i = 1; i <= NF; i++) { split($i, t, "m"); s += t[1] * 60 + t[2] } }
+       END { printf "%d", s }' "$1"
+}
+run() {
+  timed "$@" || failed+=("$1")
+}
+
+timed setup bash scripts/setup.sh || exit 1
 
 # The Debian package, made once and built and tested as Debian does for Debian 12, 13 and
 # unstable (SUITES) and other architectures (ARCHES), each step in a clean chroot of the
@@ -32,11 +49,12 @@ run() {
 # release a second build that must give the same bytes. The packages it leaves in
 # build/debian/<this machine's release> are the ones CTest's packaging and install tests check.
 mkdir -p build/debian
-JOBS=$jobs bash tests/packaging/debian.sh build/debian > >(sed -u 's/^/package| /') 2>&1 &
+timed package env JOBS="$jobs" bash tests/packaging/debian.sh build/debian \
+  > >(sed -u 's/^/package| /') 2>&1 &
 package=$!
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZHUKLONY_WERROR=ON &&
-  cmake --build build -j "$jobs" || { wait "$package"; echo "test.sh: the build failed"; exit 1; }
+timed build bash -c "cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZHUKLONY_WERROR=ON &&
+  cmake --build build -j $jobs" || { wait "$package"; echo "test.sh: the build failed"; exit 1; }
 if [ "${TREE_CHECKS:-yes}" != no ]; then
   # The gates: every tracked C++ file formatted, no clang-tidy finding in the program's code
   # or its benchmarks.

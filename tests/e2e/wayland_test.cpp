@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <iterator>
 #include <set>
 #include <sstream>
@@ -44,6 +45,24 @@ std::optional<Found> findBoard(const QImage& screen) {
       const QImage bare = expectedBoard(game::MatchState{}, background);
       if (differingPixels(screen.copy(left, top, kBoardSize, kBoardSize), bare) == 0) {
         return Found{QPoint(left, top), background};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// Where a board shows on the screen, wherever the compositor has the window now: the
+// compositor may move it after it first shows (mutter does on a busy machine).
+std::optional<QPoint> whereShown(const QImage& screen, const QImage& board) {
+  const QPoint probes[] = {{0, 0},     {449, 0}, {0, 449},   {449, 449},
+                           {225, 225}, {4, 4},   {100, 300}, {300, 100}};
+  for (int top = 0; top + kBoardSize <= screen.height(); ++top) {
+    for (int left = 0; left + kBoardSize <= screen.width(); ++left) {
+      const bool alike = std::ranges::all_of(probes, [&](const QPoint& p) {
+        return screen.pixel(left + p.x(), top + p.y()) == board.pixel(p);
+      });
+      if (alike && differingPixels(screen.copy(left, top, kBoardSize, kBoardSize), board) == 0) {
+        return QPoint(left, top);
       }
     }
   }
@@ -140,38 +159,54 @@ TEST_P(Wayland, DealsAndEndsThroughExit) {
       15s, 200ms);
   ASSERT_TRUE(found.has_value()) << "no window on " << nameOf(GetParam()) << "'s screen:\n"
                                  << readFile(runtime / "wayland-program.log");
-  const QPoint client = found->client;
+  QPoint client = found->client;
 
   Replay replay;
-  const QPoint background = client + QPoint(560, 480);  // below the fields
   game::NewGame(replay.match);
   const QImage expected = expectedBoard(replay.match, found->background);
-  const QImage bare = expectedBoard(game::MatchState{}, found->background);
-  const auto board = [&] {
-    return compositor.screen().copy(client.x(), client.y(), kBoardSize, kBoardSize);
-  };
+  const QPoint below(560, 480);  // below the fields, in the window: where the menu is opened
   // "ХОД!", "Новая игра", played again while the bare board stays, three times at most: a busy
   // compositor may let the pointer mark an item before the keys come (see "Выход" below).
-  // Once anything is dealt it is the one deal to judge: another would deal other tanks.
+  // Once anything is dealt it is the one deal to judge: another would deal other tanks. The
+  // bare board is looked for all over the screen, and the menu opened where it is.
   bool dealt = false;
   for (int attempt = 0; attempt < 3 && !dealt; ++attempt) {
-    ASSERT_TRUE(chooseFromPopup(compositor, background, 2)) << "no pop-up menu";
+    ASSERT_TRUE(chooseFromPopup(compositor, client + below, 2)) << "no pop-up menu";
     dealt = waitUntil(
         [&] {
-          const QImage shot = board();
-          return !shot.isNull() && differingPixels(shot, bare) != 0;
+          const QImage shot = compositor.screen();
+          const std::optional<Found> bare = findBoard(shot);
+          if (bare.has_value()) client = bare->client;
+          return !shot.isNull() && !bare.has_value();
         },
         5s, 100ms);
   }
   ASSERT_TRUE(dealt) << "\"Новая игра\" dealt nothing, played three times";
-  int wrong = -1;
+  std::optional<QPoint> dealtAt;
+  QImage shot;
   waitUntil(
       [&] {
-        wrong = differingPixels(board(), expected);
-        return wrong == 0;
+        shot = compositor.screen();
+        dealtAt = whereShown(shot, expected);
+        return dealtAt.has_value();
       },
       15s, 100ms);
-  EXPECT_EQ(wrong, 0) << "the dealt tanks are not on their cells\n" << replay.match;
+  if (!dealtAt.has_value()) {
+    const std::string name = std::string("wayland-") + nameOf(GetParam());
+    save(shot, name + "-seen");
+    save(expected, name + "-expected");
+  }
+  ASSERT_TRUE(dealtAt.has_value())
+      << "the dealt tanks are not on their cells (the bare board was at " << client.x() << ","
+      << client.y() << ", "
+      << differingPixels(shot.copy(client.x(), client.y(), kBoardSize, kBoardSize), expected)
+      << " pixels differ there)\n"
+      << replay.match;
+  if (*dealtAt != client) {
+    std::cout << nameOf(GetParam()) << " moved the window: the board from " << client.x() << ","
+              << client.y() << " to " << dealtAt->x() << "," << dealtAt->y() << "\n";
+  }
+  const QPoint background = *dealtAt + below;
 
   // "Выход". The menu opens with its corner under the pointer, and a busy compositor may
   // let the pointer mark the first item before the keys come: the keys then reach another

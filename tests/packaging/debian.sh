@@ -134,15 +134,15 @@ mkdir -p "$out"
 times=$out/times
 : >"$times"
 # Runs one step of one release (or of none: "-"), its output in the log given, and
-# records how long it took.
+# records how long it took, and the processor time it and all it started took.
 step() {
   local suite=$1 name=$2 log=$3
   shift 3
   local start=$SECONDS
   echo "=== $suite $name"
-  if "$@" >"$log" 2>&1; then
-    echo "$suite $name $((SECONDS - start))" >>"$times"
-    echo "=== $suite $name: passed in $((SECONDS - start)) s"
+  if ( "$@"; status=$?; times >"$log.cpu"; exit "$status" ) >"$log" 2>&1; then
+    echo "$suite $name $((SECONDS - start))/$(cpu_of "$log.cpu")" >>"$times"
+    echo "=== $suite $name: passed in $((SECONDS - start)) s, CPU $(cpu_of "$log.cpu") s"
     summary_of "$name" "$log" | sed "s|^|    $suite $name: |"
   else
     echo "$suite $name FAILED:$((SECONDS - start))" >>"$times"
@@ -150,6 +150,11 @@ step() {
     tail -60 "$log" | sed "s|^|    $suite $name: |"
     return 1
   fi
+}
+# The seconds of a `times` report: the shell's and its children's, user and system.
+cpu_of() {
+  awk '{ for (i = 1; i <= NF; i++) { split($i, t, "m"); s += t[1] * 60 + t[2] } }
+       END { printf "%d", s }' "$1"
 }
 # The lines of a step's log worth showing when it passes.
 summary_of() {
@@ -505,7 +510,7 @@ for suite in "${suites[@]}"; do
 done
 total=$((SECONDS - start))
 
-echo "=== times (s); a build's includes its wait for the others (-wait); \"done at\": the release's last step's end, from the start:"
+echo "=== times (s, a step's as time/processor time); a build's includes its wait for the others (-wait); \"done at\": the release's last step's end, from the start:"
 for suite in - "${suites[@]}"; do
   for label in "$suite" "${foreign[@]/#/$suite/}"; do
     row=$(awk -v s="$label" '$1 == s && $2 != "all" { printf "  %s %s", $2, $3 }' "$times")
