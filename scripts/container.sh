@@ -10,7 +10,7 @@
 # CI runs the test command in a container of Debian 13 after it ran on this Debian 12, so the
 # README's two commands are tried on a fresh machine of each. The container lives in
 # build/containers/<suite> and is made anew in every run; CI, SUITES and ARCHES (which
-# releases and architectures the package is built for), ARCH_TESTS, TREE_CHECKS, SANITIZERS
+# releases and architectures the package is built for), TESTS, TREE_CHECKS, SANITIZERS
 # and FUZZ_SECONDS pass into it; the command's exit status is the script's.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -49,7 +49,7 @@ mkdir -m 1777 "$work/tmp"
 # its testbed: /dev/null stands in.
 # The settings of the test command that pass into the container, where they are set here.
 settings=(--setenv=CI="${CI:-}")
-for name in SUITES ARCHES ARCH_TESTS TREE_CHECKS SANITIZERS FUZZ_SECONDS; do
+for name in SUITES ARCHES TESTS TREE_CHECKS SANITIZERS FUZZ_SECONDS; do
   [ -z "${!name:-}" ] || settings+=(--setenv="$name=${!name}")
 done
 status=0

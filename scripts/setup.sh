@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing need and is missing: the package's build dependencies
 # from debian/control (as apt-get build-dep reads them, test dependencies too), then every
-# Debian package of scripts/packages.txt. Safe to run again: with everything present it only
+# Debian package of scripts/packages.txt and, unless TREE_CHECKS=no, of
+# scripts/packages-tree-checks.txt. Safe to run again: with everything present it only
 # checks.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -43,7 +44,9 @@ foreign_programs() {
     echo "setup: this machine does not run ${still[*]} programs${why:+ ($(echo $why))}; the package's steps for them are skipped"
 }
 
-mapfile -t wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' "$here/packages.txt" | grep -v '^$')
+lists=("$here/packages.txt")
+[ "${TREE_CHECKS:-yes}" = no ] || lists+=("$here/packages-tree-checks.txt")
+mapfile -t wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' "${lists[@]}" | grep -v '^$')
 missing=()
 for p in "${wanted[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

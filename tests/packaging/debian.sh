@@ -26,8 +26,9 @@
 # for every six cores.
 # ARCHES names other architectures each release is built and tested for too (all: the eight
 # Debian builds), each in <out folder>/<release>/<arch>/, with the steps named after a colon
-# (arm64:build,lintian) or all of them; ARCH_TESTS, which of the autopkgtests run on them
-# (all when empty). Such a build is a cross-build from
+# (arm64:build,lintian) or all of them. TESTS names the autopkgtests that run for a release
+# or a release's architecture, as the times name them (trixie:installed-game
+# bookworm/s390x:installed-game); every test runs where none are named. Such a build is a cross-build from
 # this machine's architecture, with the build dependencies the other architecture declares,
 # and its tests run on that architecture's code under qemu-user (binfmt_misc); the steps
 # after it run in a testbed or chroot of that architecture, also under qemu-user. An
@@ -367,10 +368,13 @@ run_autopkgtest() {
   pkgversion=$(version_of "$suite")
   dir=$(dir_of "$suite" "$a")
   rm -rf "$dir/autopkgtest"
-  local only=()
-  if [ "$a" != "$arch" ] && [ -n "${ARCH_TESTS:-}" ]; then
-    for t in $ARCH_TESTS; do only+=(--test-name="$t"); done
-  fi
+  local only=() label entry names t
+  label=$(label_of "$suite" "$a")
+  for entry in ${TESTS:-}; do
+    [ "${entry%%:*}" = "$label" ] || continue
+    names=${entry#*:}
+    for t in ${names//,/ }; do only+=(--test-name="$t"); done
+  done
   # The tests of the source package, on the package this release built (-B: not a build of
   # its own), in a testbed of the package's architecture. The base chroot holds no package
   # lists: --apt-upgrade updates them first.
