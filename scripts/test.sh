@@ -71,8 +71,9 @@ if [ "${TREE_CHECKS:-yes}" != no ]; then
   run bench ctest --test-dir build --output-on-failure -L bench
 fi
 
+# The sanitizers' tree builds no end-to-end tests: those run the program under X, in build/.
 [ "${SANITIZERS:-yes}" = no ] || run asan bash -c "cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZHUKLONY_SANITIZE=ON \
-    -DZHUKLONY_WERROR=ON && cmake --build build-asan -j $jobs &&
+    -DZHUKLONY_E2E=OFF -DZHUKLONY_WERROR=ON && cmake --build build-asan -j $jobs &&
   ctest --test-dir build-asan --output-on-failure -j $jobs -LE 'e2e|packaging|deb|soak'"
 
 if [ "${TREE_CHECKS:-yes}" != no ]; then
