@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <set>
@@ -81,22 +82,26 @@ int differing(const QImage& a, const QImage& b) {
 // More pixels than the pointer and a field's blinking text cursor can change.
 constexpr int kMoreThanACursor = 300;
 
+// Until two shots in a row are alike: whatever was being drawn is drawn whole.
+void waitUntilStill(const Compositor& compositor) {
+  QImage last = compositor.screen();
+  waitUntil(
+      [&] {
+        QImage next = compositor.screen();
+        std::swap(last, next);
+        return last == next;
+      },
+      5s, 100ms);
+}
+
 // The menu is drawn by the compositor's client like the window, with no X window of its
 // own to wait for: it is open once the screen shows far more than the blinking text cursor
 // of a focused field changed since the right-click.
 bool chooseFromPopup(const Compositor& compositor, const QPoint& at, int downs) {
-  const std::string x = std::to_string(at.x());
-  const std::string y = std::to_string(at.y());
   // The cursor drawn at its new place first, so that it is no part of the change.
-  compositor.xdotool({"mousemove", x, y});
-  QImage before = compositor.screen();
-  waitUntil(
-      [&] {
-        QImage next = compositor.screen();
-        std::swap(before, next);
-        return before == next;
-      },
-      5s, 100ms);
+  compositor.xdotool({"mousemove", std::to_string(at.x()), std::to_string(at.y())});
+  waitUntilStill(compositor);
+  const QImage before = compositor.screen();
   compositor.xdotool({"click", "3"});
   if (!waitUntil([&] { return differing(compositor.screen(), before) > kMoreThanACursor; }, 15s,
                  100ms)) {
@@ -104,19 +109,25 @@ bool chooseFromPopup(const Compositor& compositor, const QPoint& at, int downs) 
   }
   // The keys once the menu is drawn whole: on a busy machine it takes the keyboard after it
   // first shows.
-  QImage shown = compositor.screen();
-  waitUntil(
-      [&] {
-        QImage next = compositor.screen();
-        std::swap(shown, next);
-        return shown == next;
-      },
-      5s, 100ms);
+  waitUntilStill(compositor);
   std::vector<std::string> keys = {"key", "--delay", "50"};
   for (int i = 0; i < downs; ++i) keys.push_back("Down");
   keys.push_back("Return");
   compositor.xdotool(keys);
   return true;
+}
+
+// Plays the menu until what it chooses is seen (`taken`), three times at most: a busy
+// compositor may let the pointer mark an item before the keys come, or move the window
+// between the right-click and the keys (mutter does), and the keys then reach something
+// else. Only where playing it again cannot choose twice. Empty, or what went wrong.
+std::string playMenuUntil(const Compositor& compositor, const std::function<QPoint()>& at,
+                          int downs, const std::function<bool()>& taken) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (!chooseFromPopup(compositor, at(), downs)) return "no pop-up menu";
+    if (waitUntil(taken, attempt == 2 ? 15s : 5s, 100ms)) return "";
+  }
+  return "the menu's choice was not taken, played three times";
 }
 
 // The lines of a log, each once.
@@ -165,23 +176,23 @@ TEST_P(Wayland, DealsAndEndsThroughExit) {
   game::NewGame(replay.match);
   const QImage expected = expectedBoard(replay.match, found->background);
   const QPoint below(560, 480);  // below the fields, in the window: where the menu is opened
-  // "ХОД!", "Новая игра", played again while the bare board stays, three times at most: a busy
-  // compositor may let the pointer mark an item before the keys come (see "Выход" below).
-  // Once anything is dealt it is the one deal to judge: another would deal other tanks. The
-  // bare board is looked for all over the screen, and the menu opened where it is.
-  bool dealt = false;
-  for (int attempt = 0; attempt < 3 && !dealt; ++attempt) {
-    ASSERT_TRUE(chooseFromPopup(compositor, client + below, 2)) << "no pop-up menu";
-    dealt = waitUntil(
-        [&] {
-          const QImage shot = compositor.screen();
-          const std::optional<Found> bare = findBoard(shot);
-          if (bare.has_value()) client = bare->client;
-          return !shot.isNull() && !bare.has_value();
-        },
-        5s, 100ms);
-  }
-  ASSERT_TRUE(dealt) << "\"Новая игра\" dealt nothing, played three times";
+  // "ХОД!", "Новая игра", played again while the bare board stays. Once anything is dealt it
+  // is the one deal to judge: another would deal other tanks. The bare board is looked for
+  // all over the screen, and the menu opened where it is.
+  ASSERT_EQ(playMenuUntil(
+                compositor, [&] { return client + below; }, 2,
+                [&] {
+                  const QImage shot = compositor.screen();
+                  const std::optional<Found> bare = findBoard(shot);
+                  if (bare.has_value()) client = bare->client;
+                  return !shot.isNull() && !bare.has_value();
+                }),
+            "")
+      << "\"Новая игра\" dealt nothing";
+  // The pointer to the output's far corner, off the window: where the compositor moved the
+  // window after the right-click, the pointer may lie on the board.
+  compositor.xdotool({"mousemove", std::to_string(Compositor::kWidth - 1),
+                      std::to_string(Compositor::kHeight - 1)});
   std::optional<QPoint> dealtAt;
   QImage shot;
   waitUntil(
@@ -208,14 +219,16 @@ TEST_P(Wayland, DealsAndEndsThroughExit) {
   }
   const QPoint background = *dealtAt + below;
 
-  // "Выход". The menu opens with its corner under the pointer, and a busy compositor may
-  // let the pointer mark the first item before the keys come: the keys then reach another
-  // item, and the menu is played again while the game runs, three times at most.
+  // "Выход", played again while the game runs. The menu opens with its corner under the
+  // pointer, where the pointer may mark the first item before the keys come.
   std::optional<int> code;
-  for (int attempt = 0; attempt < 3 && !code.has_value(); ++attempt) {
-    ASSERT_TRUE(chooseFromPopup(compositor, background, 3)) << "no pop-up menu";
-    code = program.waitForExit(5s);
-  }
+  EXPECT_EQ(playMenuUntil(
+                compositor, [&] { return background; }, 3,
+                [&] {
+                  code = program.waitForExit(0ms);
+                  return code.has_value();
+                }),
+            "");
   if (!code.has_value()) code = program.waitForExit(10s);
   ASSERT_TRUE(code.has_value()) << "still running after \"Выход\"";
   EXPECT_EQ(*code, 0);
@@ -230,14 +243,28 @@ TEST_P(Wayland, DealsAndEndsThroughExit) {
       << readFile(runtime / "wayland-plain.log");
   // Two spots apart, so that Qt takes the two right-clicks for no double-click.
   const QPoint centre(Compositor::kWidth / 2, Compositor::kHeight / 2);
-  ASSERT_TRUE(chooseFromPopup(compositor, centre, 2)) << "no pop-up menu";  // "one", "two"
-  ASSERT_TRUE(waitUntil(
-      [&] { return readFile(runtime / "wayland-plain.log").find("chosen: ") != std::string::npos; },
-      15s, 100ms))
-      << "the plain window's first choice was not taken";
-  ASSERT_TRUE(chooseFromPopup(compositor, centre + QPoint(40, 40), 3))
-      << "no pop-up menu";  // "quit"
-  ASSERT_EQ(plain.waitForExit(15s), 0) << "the plain window did not quit";
+  const auto chosen = [&] {
+    return readFile(runtime / "wayland-plain.log").find("chosen: ") != std::string::npos;
+  };
+  ASSERT_EQ(playMenuUntil(
+                compositor, [&] { return centre; }, 2, chosen),
+            "")  // "one", "two"
+      << "the plain window's first choice";
+  // "quit": its second choice, whichever item it is, ends it; the first may have been played
+  // twice.
+  std::optional<int> plainCode = plain.waitForExit(0ms);
+  if (!plainCode.has_value()) {
+    EXPECT_EQ(playMenuUntil(
+                  compositor, [&] { return centre + QPoint(40, 40); }, 3,
+                  [&] {
+                    plainCode = plain.waitForExit(0ms);
+                    return plainCode.has_value();
+                  }),
+              "")
+        << "the plain window's second choice";
+  }
+  if (!plainCode.has_value()) plainCode = plain.waitForExit(10s);
+  ASSERT_EQ(plainCode, 0) << "the plain window did not quit";
   const std::string said = readFile(runtime / "wayland-program.log");
   const std::string qtSaid = readFile(runtime / "wayland-plain.log");
   std::vector<std::string> unlike;
