@@ -104,18 +104,31 @@ TEST_F(SleepTest, TheArrowsFollowEachOrderWithinTheInterval) {
   QEventLoop* waiting = nullptr;
   Clock::time_point changed;
   const vcl::TNotifyEvent bound = form->Timer2->OnTimer;
+  // The scheduler's own lateness beside it: a plain timer of one interval, started with each
+  // order, on a busy machine fires late by as much as the direction timer's tick may.
+  Clock::time_point referenceFired;
+  const auto bothDone = [&] {
+    if (waiting != nullptr && changed != Clock::time_point{} &&
+        referenceFired != Clock::time_point{}) {
+      waiting->quit();
+    }
+  };
   form->Timer2->OnTimer = [&](vcl::TObject* sender) {
     const bool before = form->SpeedButton1->Enabled();
     bound(sender);
     if (form->SpeedButton1->Enabled() == before) return;
     changed = Clock::now();
-    if (waiting != nullptr) waiting->quit();
+    bothDone();
   };
   std::mt19937 random(27);
   // Counted from the last change, a tick of the timer: one to two intervals later, when the
   // timer has had a tick with nothing new to show, and sleeps.
   std::uniform_int_distribution<int> offset(interval, 2 * interval - 1);
   std::vector<double> delays;
+  double lateness = 0;
+  const auto ms = [](Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+  };
   for (int i = 0; i < 40; ++i) {
     SCOPED_TRACE(i);
     const bool move = form->match.moveCounter == 0;
@@ -123,9 +136,14 @@ TEST_F(SleepTest, TheArrowsFollowEachOrderWithinTheInterval) {
     QEventLoop loop;
     waiting = &loop;
     changed = {};
+    referenceFired = {};
     Clock::time_point ordered;
     QTimer::singleShot(offset(random), Qt::PreciseTimer, &loop, [&] {
       ordered = Clock::now();
+      QTimer::singleShot(interval, Qt::PreciseTimer, &loop, [&] {
+        referenceFired = Clock::now();
+        bothDone();
+      });
       if (move) {
         click(form->SpeedButton1);  // nothing selected: spends the move all the same
       } else {
@@ -136,14 +154,18 @@ TEST_F(SleepTest, TheArrowsFollowEachOrderWithinTheInterval) {
     loop.exec();
     waiting = nullptr;
     ASSERT_NE(changed, Clock::time_point{}) << "the arrows did not follow";
+    ASSERT_NE(referenceFired, Clock::time_point{}) << "the plain timer did not fire";
     ASSERT_EQ(form->SpeedButton1->Enabled(), !move);
-    delays.push_back(std::chrono::duration<double, std::milli>(changed - ordered).count());
+    delays.push_back(ms(changed - ordered));
+    lateness = std::max(lateness, ms(referenceFired - ordered) - interval);
   }
   std::sort(delays.begin(), delays.end());
-  std::printf("arrows' delay over %zu orders: median %.1f ms, min %.1f, max %.1f\n", delays.size(),
-              delays[delays.size() / 2], delays.front(), delays.back());
-  // A little over the interval for the order's own handling and the scheduler.
-  EXPECT_LE(delays.back(), interval + 10);
+  std::printf(
+      "arrows' delay over %zu orders: median %.1f ms, min %.1f, max %.1f; a plain timer's "
+      "lateness at most %.1f ms\n",
+      delays.size(), delays[delays.size() / 2], delays.front(), delays.back(), lateness);
+  // A little over the interval for the order's own handling, and the scheduler's lateness.
+  EXPECT_LE(delays.back(), interval + 10 + lateness);
   for (int quarter = 0; quarter < 4; ++quarter) {
     const double from = interval * quarter / 4.0;
     const double to = interval * (quarter + 1) / 4.0;

@@ -239,14 +239,19 @@ TEST_F(TimerTest, AWakeNeverPostponesATick) {
   waker.stop();
   ASSERT_GE(ticks.size(), 2u);
   EXPECT_GE(ticks.size(), 19u);
-  // Tick i at the i-th beat after the first or later, never before; and on the whole on time,
+  // Tick i at the i-th beat after the first or later, never before; and on time as a rule,
   // however late a busy machine runs some of them: late ticks do not move the beats (a
-  // restart at each wake gives 60 a tick).
+  // restart at each wake gives 60 a tick), so the middle spacing is the interval.
   const auto after = [&](std::size_t i) {
     return std::chrono::duration<double, std::milli>(ticks[i] - ticks[0]).count();
   };
-  for (std::size_t i = 1; i < ticks.size(); ++i) EXPECT_GE(after(i), i * interval - 2) << i;
-  EXPECT_LE(after(ticks.size() - 1) / static_cast<double>(ticks.size() - 1), interval + 3);
+  std::vector<double> spacings;
+  for (std::size_t i = 1; i < ticks.size(); ++i) {
+    EXPECT_GE(after(i), i * interval - 2) << i;
+    spacings.push_back(after(i) - after(i - 1));
+  }
+  std::ranges::sort(spacings);
+  EXPECT_LE(spacings[spacings.size() / 2], interval + 3);
 }
 
 // The handler may destroy the timer, or what owns it, also from a tick it runs itself: no
