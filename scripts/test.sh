@@ -53,8 +53,12 @@ timed package env JOBS="$jobs" bash tests/packaging/debian.sh build/debian \
   > >(sed -u 's/^/package| /') 2>&1 &
 package=$!
 
-timed build bash -c "cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZHUKLONY_WERROR=ON &&
-  cmake --build build -j $jobs" || { wait "$package"; echo "test.sh: the build failed"; exit 1; }
+# The benchmarks are built where their smoke run runs.
+bench=ON
+[ "${TREE_CHECKS:-yes}" != no ] || bench=OFF
+timed build bash -c "cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZHUKLONY_WERROR=ON \
+  -DZHUKLONY_BENCH=$bench && cmake --build build -j $jobs" ||
+  { wait "$package"; echo "test.sh: the build failed"; exit 1; }
 if [ "${TREE_CHECKS:-yes}" != no ]; then
   # The gates: every tracked C++ file formatted, no clang-tidy finding in the program's code
   # or its benchmarks.
