@@ -29,11 +29,11 @@
 # (arm64:build,lintian) or all of them. TESTS names the autopkgtests that run for a release
 # or a release's architecture, as the times name them (trixie:installed-game
 # bookworm/s390x:installed-game); every test runs where none are named. Another
-# architecture's build is a cross-build from
-# this machine's architecture, with the build dependencies the other architecture declares,
-# and its tests run on that architecture's code under qemu-user (binfmt_misc); the steps
-# after it run in a testbed or chroot of that architecture, also under qemu-user. An
-# architecture whose programs this machine cannot run is skipped, and said so.
+# architecture's build is a cross-build from this machine's architecture, with the build
+# dependencies the other architecture declares, and its tests run on that architecture's
+# code under qemu-user (binfmt_misc); the steps after it run in a testbed or chroot of that
+# architecture, also under qemu-user. An architecture whose programs this machine cannot run
+# is skipped, and said so.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 [ $# -ge 1 ] || { echo "usage: $0 <out folder> [step ...]" >&2; exit 2; }
