@@ -182,6 +182,7 @@ TEST_P(Wayland, DealsAndEndsThroughExit) {
   ASSERT_EQ(playMenuUntil(
                 compositor, [&] { return client + below; }, 2,
                 [&] {
+                  if (!program.running()) return true;
                   const QImage shot = compositor.screen();
                   const std::optional<Found> bare = findBoard(shot);
                   if (bare.has_value()) client = bare->client;
@@ -189,6 +190,7 @@ TEST_P(Wayland, DealsAndEndsThroughExit) {
                 }),
             "")
       << "\"Новая игра\" dealt nothing";
+  ASSERT_TRUE(program.running()) << "the game ended: the keys chose \"Выход\"";
   // The pointer to the output's far corner, off the window: where the compositor moved the
   // window after the right-click, the pointer may lie on the board.
   compositor.xdotool({"mousemove", std::to_string(Compositor::kWidth - 1),
