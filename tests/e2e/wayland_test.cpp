@@ -130,17 +130,17 @@ std::string playMenuUntil(const Compositor& compositor, const std::function<QPoi
   return "the menu's choice was not taken, played three times";
 }
 
-// The lines of a log, each once.
+// Qt's messages by their category and kind alone: their words, and the addresses some of
+// them hold, are Qt's and the run's own. The words follow a tab, for the failure's report.
+const std::string kQtMessagesByKind = "QT_MESSAGE_PATTERN=%{category} %{type}\t%{message}";
+
+// The lines of a log, each once, a Qt message's up to its words.
 std::set<std::string> linesOf(const std::string& log) {
   std::set<std::string> lines;
   std::istringstream in(log);
-  for (std::string line; std::getline(in, line);) lines.insert(line);
+  for (std::string line; std::getline(in, line);) lines.insert(line.substr(0, line.find('\t')));
   return lines;
 }
-
-// Qt's messages by their category and kind alone: their words, and the addresses some of
-// them hold, are Qt's and the run's own.
-const std::string kQtMessagesByKind = "QT_MESSAGE_PATTERN=%{category} %{type}";
 
 class Wayland : public ::testing::TestWithParam<CompositorKind> {};
 
