@@ -96,15 +96,22 @@ void waitUntilStill(const Compositor& compositor) {
 
 // The menu is drawn by the compositor's client like the window, with no X window of its
 // own to wait for: it is open once the screen shows far more than the blinking text cursor
-// of a focused field changed since the right-click.
+// of a focused field changed since the right-click. Without a menu no key is sent.
 bool chooseFromPopup(const Compositor& compositor, const QPoint& at, int downs) {
   // The cursor drawn at its new place first, so that it is no part of the change.
   compositor.xdotool({"mousemove", std::to_string(at.x()), std::to_string(at.y())});
   waitUntilStill(compositor);
   const QImage before = compositor.screen();
   compositor.xdotool({"click", "3"});
-  if (!waitUntil([&] { return differing(compositor.screen(), before) > kMoreThanACursor; }, 15s,
-                 100ms)) {
+  QImage after;
+  if (!waitUntil(
+          [&] {
+            after = compositor.screen();
+            return differing(after, before) > kMoreThanACursor;
+          },
+          15s, 100ms)) {
+    save(before, "wayland-no-menu-before");
+    save(after, "wayland-no-menu-after");
     return false;
   }
   // The keys once the menu is drawn whole: on a busy machine it takes the keyboard after it
@@ -120,14 +127,20 @@ bool chooseFromPopup(const Compositor& compositor, const QPoint& at, int downs) 
 // Plays the menu until what it chooses is seen (`taken`), three times at most: a busy
 // compositor may let the pointer mark an item before the keys come, or move the window
 // between the right-click and the keys (mutter does), and the keys then reach something
-// else. Only where playing it again cannot choose twice. Empty, or what went wrong.
+// else; once in a loaded run no menu showed after the right-click. Only where playing it
+// again cannot choose twice. Empty, or what each try saw.
 std::string playMenuUntil(const Compositor& compositor, const std::function<QPoint()>& at,
                           int downs, const std::function<bool()>& taken) {
+  std::string seen;
   for (int attempt = 0; attempt < 3; ++attempt) {
-    if (!chooseFromPopup(compositor, at(), downs)) return "no pop-up menu";
+    if (!chooseFromPopup(compositor, at(), downs)) {
+      seen += "no pop-up menu; ";
+      continue;
+    }
     if (waitUntil(taken, attempt == 2 ? 15s : 5s, 100ms)) return "";
+    seen += "chosen, not taken; ";
   }
-  return "the menu's choice was not taken, played three times";
+  return seen;
 }
 
 // Qt's messages by their category and kind alone: their words, and the addresses some of
@@ -230,7 +243,9 @@ TEST_P(Wayland, DealsAndEndsThroughExit) {
                   code = program.waitForExit(0ms);
                   return code.has_value();
                 }),
-            "");
+            "")
+      << "the game said:\n"
+      << readFile(runtime / "wayland-program.log");
   if (!code.has_value()) code = program.waitForExit(10s);
   ASSERT_TRUE(code.has_value()) << "still running after \"Выход\"";
   EXPECT_EQ(*code, 0);
@@ -251,7 +266,8 @@ TEST_P(Wayland, DealsAndEndsThroughExit) {
   ASSERT_EQ(playMenuUntil(
                 compositor, [&] { return centre; }, 2, chosen),
             "")  // "one", "two"
-      << "the plain window's first choice";
+      << "the plain window's first choice; it said:\n"
+      << readFile(runtime / "wayland-plain.log");
   // "quit": its second choice, whichever item it is, ends it; the first may have been played
   // twice.
   std::optional<int> plainCode = plain.waitForExit(0ms);
@@ -263,7 +279,8 @@ TEST_P(Wayland, DealsAndEndsThroughExit) {
                     return plainCode.has_value();
                   }),
               "")
-        << "the plain window's second choice";
+        << "the plain window's second choice; it said:\n"
+        << readFile(runtime / "wayland-plain.log");
   }
   if (!plainCode.has_value()) plainCode = plain.waitForExit(10s);
   ASSERT_EQ(plainCode, 0) << "the plain window did not quit";
