@@ -1,6 +1,8 @@
 // Start-up and shut-down of ЖУКЛОНЫ!!!: the command line, one application, one main window,
 // the message loop.
 #include <QGuiApplication>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 #include "app/command_line.h"
@@ -22,5 +24,15 @@ int main(int argc, char** argv) {
   start_failure::qtStarted();
 
   application.SetIcon(ui::icon());
-  return RunApplication(Form1);
+  const int exitCode = RunApplication(Form1);
+  // Qt's Wayland connection may deadlock as it closes: its reading thread can be told to stop
+  // just after the main thread prepared a read for it, and never cancels that read, on which
+  // its frame thread then waits. A busy machine hits it now and then, and the game would stay
+  // on without a window. It has nothing to save, and the compositor forgets a client that is
+  // gone, so on Wayland it ends here, its output flushed.
+  if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
+  }
+  return exitCode;
 }
