@@ -137,7 +137,10 @@ std::string playMenuUntil(const Compositor& compositor, const std::function<QPoi
       seen += "no pop-up menu; ";
       continue;
     }
-    if (waitUntil(taken, attempt == 2 ? 15s : 5s, 100ms)) return "";
+    if (waitUntil(taken, attempt == 2 ? 15s : 5s, 100ms)) {
+      if (!seen.empty()) std::cout << "the menu was played again after: " << seen << "\n";
+      return "";
+    }
     seen += "chosen, not taken; ";
   }
   return seen;
