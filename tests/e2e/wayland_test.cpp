@@ -55,8 +55,11 @@ std::optional<Found> findBoard(const QImage& screen) {
 // Where a board shows on the screen, wherever the compositor has the window now: the
 // compositor may move it after it first shows (mutter does on a busy machine).
 std::optional<QPoint> whereShown(const QImage& screen, const QImage& board) {
-  const QPoint probes[] = {{0, 0},     {449, 0}, {0, 449},   {449, 449},
-                           {225, 225}, {4, 4},   {100, 300}, {300, 100}};
+  // A few pixels first, corners and centre among them: most places differ at one of them.
+  constexpr int last = kBoardSize - 1;
+  constexpr int mid = kBoardSize / 2;
+  const QPoint probes[] = {{0, 0},     {last, 0}, {0, last},  {last, last},
+                           {mid, mid}, {4, 4},    {100, 300}, {300, 100}};
   for (int top = 0; top + kBoardSize <= screen.height(); ++top) {
     for (int left = 0; left + kBoardSize <= screen.width(); ++left) {
       const bool alike = std::ranges::all_of(probes, [&](const QPoint& p) {
