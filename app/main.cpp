@@ -29,8 +29,8 @@ int main(int argc, char** argv) {
   // just after the main thread prepared a read for it, and never cancels that read, on which
   // its frame thread then waits. A busy machine hits it now and then, and the game would stay
   // on without a window. It has nothing to save, and the compositor forgets a client that is
-  // gone, so on Wayland it ends here, its output flushed.
-  if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+  // gone, so on Wayland (any of Qt's wayland plugins) it ends here, its output flushed.
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
     std::fflush(nullptr);
     std::_Exit(exitCode);
   }
