@@ -171,13 +171,19 @@ TEST_P(Wayland, DealsAndEndsThroughExit) {
 
   const fs::path folder = runtime / "wayland-cwd";
   fs::create_directories(folder);
+  // The outputs begin empty: the runtime folder is the test program's, shared by each row it
+  // runs, and a child's output is added to its file.
+  const fs::path said = runtime / "wayland-program.log";
+  const fs::path plainSaid = runtime / "wayland-plain.log";
+  fs::remove(said);
+  fs::remove(plainSaid);
   support::copyTankBitmaps(folder);
   const std::vector<std::string> environment = {"QT_QPA_PLATFORM=wayland",
                                                 "WAYLAND_DISPLAY=" + compositor.socket(), "DISPLAY",
                                                 kQtMessagesByKind};
-  Child program({ZHUKLONY_PROGRAM}, Child::Options{.workingDirectory = folder,
-                                                   .extraEnvironment = environment,
-                                                   .output = runtime / "wayland-program.log"});
+  Child program(
+      {ZHUKLONY_PROGRAM},
+      Child::Options{.workingDirectory = folder, .extraEnvironment = environment, .output = said});
 
   // Before the first deal the board is the bare grid.
   std::optional<Found> found;
@@ -188,7 +194,7 @@ TEST_P(Wayland, DealsAndEndsThroughExit) {
       },
       15s, 200ms);
   ASSERT_TRUE(found.has_value()) << "no window on " << nameOf(GetParam()) << "'s screen:\n"
-                                 << readFile(runtime / "wayland-program.log");
+                                 << readFile(said);
   QPoint client = found->client;
 
   Replay replay;
@@ -251,7 +257,7 @@ TEST_P(Wayland, DealsAndEndsThroughExit) {
                 }),
             "")
       << "the game said:\n"
-      << readFile(runtime / "wayland-program.log");
+      << readFile(said);
   if (!code.has_value()) code = program.waitForExit(10s);
   ASSERT_TRUE(code.has_value()) << "still running after \"Выход\"";
   EXPECT_EQ(*code, 0);
@@ -259,15 +265,14 @@ TEST_P(Wayland, DealsAndEndsThroughExit) {
   // The game says nothing but what Qt says for a plain window whose menu is played the same
   // way on the same compositor (some compositors hear from Qt about every menu it closes).
   ASSERT_TRUE(compositor.waitUntilIdle(10s)) << "the game's window stays on the screen";
-  Child plain({MENU_WINDOW}, Child::Options{.extraEnvironment = environment,
-                                            .output = runtime / "wayland-plain.log"});
+  Child plain({MENU_WINDOW}, Child::Options{.extraEnvironment = environment, .output = plainSaid});
   ASSERT_TRUE(waitUntil([&] { return compositor.showsAWindow(compositor.screen()); }, 15s, 100ms))
       << "no plain window on " << nameOf(GetParam()) << "'s screen:\n"
-      << readFile(runtime / "wayland-plain.log");
+      << readFile(plainSaid);
   // Two spots apart, so that Qt takes the two right-clicks for no double-click.
   const QPoint centre(Compositor::kWidth / 2, Compositor::kHeight / 2);
   const auto chosen = [&](int times) {
-    const std::string log = readFile(runtime / "wayland-plain.log");
+    const std::string log = readFile(plainSaid);
     int found = 0;
     for (size_t at = log.find("chosen: "); at != std::string::npos;
          at = log.find("chosen: ", at + 1))
@@ -278,7 +283,7 @@ TEST_P(Wayland, DealsAndEndsThroughExit) {
                 compositor, [&] { return centre; }, 2, [&] { return chosen(1); }),
             "")  // "one", "two"
       << "the plain window's first choice; it said:\n"
-      << readFile(runtime / "wayland-plain.log");
+      << readFile(plainSaid);
   // "quit": its second choice, whichever item it is, ends it; the first may have been played
   // twice.
   if (!chosen(2)) {
@@ -287,7 +292,7 @@ TEST_P(Wayland, DealsAndEndsThroughExit) {
             compositor, [&] { return centre + QPoint(40, 40); }, 3, [&] { return chosen(2); }),
         "")
         << "the plain window's second choice; it said:\n"
-        << readFile(runtime / "wayland-plain.log");
+        << readFile(plainSaid);
   }
   // Qt's own Wayland teardown may deadlock on a busy machine (the game does not go through
   // it): a plain window that said its second choice and never ended is Qt's, and what it
@@ -298,13 +303,13 @@ TEST_P(Wayland, DealsAndEndsThroughExit) {
   } else {
     std::cout << "the plain window did not end after its second choice, as Qt on Wayland may\n";
   }
-  const std::string said = readFile(runtime / "wayland-program.log");
-  const std::string qtSaid = readFile(runtime / "wayland-plain.log");
+  const std::string gameLog = readFile(said);
+  const std::string qtLog = readFile(plainSaid);
   std::vector<std::string> unlike;
-  std::ranges::set_difference(linesOf(said), linesOf(qtSaid), std::back_inserter(unlike));
+  std::ranges::set_difference(linesOf(gameLog), linesOf(qtLog), std::back_inserter(unlike));
   EXPECT_EQ(unlike, std::vector<std::string>{}) << "the game said:\n"
-                                                << said << "the plain window said:\n"
-                                                << qtSaid;
+                                                << gameLog << "the plain window said:\n"
+                                                << qtLog;
 }
 
 INSTANTIATE_TEST_SUITE_P(On, Wayland,
