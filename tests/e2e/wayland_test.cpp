@@ -73,15 +73,6 @@ std::optional<QPoint> whereShown(const QImage& screen, const QImage& board) {
   return std::nullopt;
 }
 
-int differing(const QImage& a, const QImage& b) {
-  if (a.size() != b.size()) return a.width() * a.height();
-  int count = 0;
-  for (int y = 0; y < a.height(); ++y) {
-    for (int x = 0; x < a.width(); ++x) count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-  }
-  return count;
-}
-
 // More pixels than the pointer and a field's blinking text cursor can change.
 constexpr int kMoreThanACursor = 300;
 
@@ -110,7 +101,7 @@ bool chooseFromPopup(const Compositor& compositor, const QPoint& at, int downs) 
   if (!waitUntil(
           [&] {
             after = compositor.screen();
-            return differing(after, before) > kMoreThanACursor;
+            return imageDifference(after, before) > kMoreThanACursor;
           },
           15s, 100ms)) {
     save(before, "wayland-no-menu-before");

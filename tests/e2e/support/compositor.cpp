@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "expected.h"
 #include "program.h"
 
 namespace e2e {
@@ -35,21 +36,12 @@ locking=false
 // change its shape: no cursor covers this many pixels.
 constexpr int kCursorPixels = 64 * 64;
 
-int differing(const QImage& a, const QImage& b) {
-  if (a.size() != b.size()) return a.width() * a.height() + b.width() * b.height();
-  int count = 0;
-  for (int y = 0; y < a.height(); ++y) {
-    for (int x = 0; x < a.width(); ++x) count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-  }
-  return count;
-}
-
 // The shell's background all over the output, but for the cursor.
 bool bareBackground(const QImage& image) {
   if (image.isNull()) return false;
   QImage bare(image.size(), QImage::Format_RGB32);
   bare.fill(kBackground);
-  return differing(image, bare) <= kCursorPixels;
+  return imageDifference(image, bare) <= kCursorPixels;
 }
 
 }  // namespace
@@ -197,7 +189,7 @@ QImage Compositor::screen() const {
 }
 
 bool Compositor::showsAWindow(const QImage& shot) const {
-  return differing(shot, idle_) > kCursorPixels;
+  return imageDifference(shot, idle_) > kCursorPixels;
 }
 
 bool Compositor::waitUntilIdle(std::chrono::milliseconds timeout) const {

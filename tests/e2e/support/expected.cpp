@@ -60,6 +60,15 @@ int differingPixels(const QImage& clientShot, const QImage& board) {
   return count;
 }
 
+int imageDifference(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return a.width() * a.height() + b.width() * b.height();
+  int count = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+  }
+  return count;
+}
+
 QRgb background(const QImage& clientShot) {
   // Below the fields and right of the board nothing is drawn but the window itself.
   return clientShot.pixel(455, 500);

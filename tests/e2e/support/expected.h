@@ -37,6 +37,9 @@ QImage expectedBoard(const game::MatchState& match, QRgb background);
 // Pixels of the board area of a client-area shot that differ from the expected board.
 int differingPixels(const QImage& clientShot, const QImage& board);
 
+// Pixels in which two pictures differ; pictures of different sizes, in every pixel of both.
+int imageDifference(const QImage& a, const QImage& b);
+
 // The window's background colour in a client-area shot.
 QRgb background(const QImage& clientShot);
 
