@@ -10,8 +10,10 @@
 # CI runs the test command in a container of Debian 13 after it ran on this Debian 12, so the
 # README's two commands are tried on a fresh machine of each. The container lives in
 # build/containers/<suite> and is made anew in every run; CI, SUITES and ARCHES (which
-# releases and architectures the package is built for), TESTS, TREE_CHECKS, SANITIZERS
-# and FUZZ_SECONDS pass into it; the command's exit status is the script's.
+# releases and architectures the package is built for), TESTS, TREE_CHECKS, SANITIZERS,
+# PLATFORMS and FUZZ_SECONDS pass into it; the command's exit status is the script's. The
+# machine's cache of Qt built for other platforms (scripts/qt.sh) is shared with it, so a
+# fresh container builds none that this machine has built before.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -ge 1 ] || { echo "usage: $0 <suite> [command ...]" >&2; exit 2; }
@@ -48,8 +50,10 @@ mkdir -m 1777 "$work/tmp"
 # container started for a pipe has no /dev/console, which autopkgtest-virt-unshare mounts into
 # its testbed: /dev/null stands in.
 # The settings of the test command that pass into the container, where they are set here.
-settings=(--setenv=CI="${CI:-}")
-for name in SUITES ARCHES TESTS TREE_CHECKS SANITIZERS FUZZ_SECONDS; do
+cache=${ZHUKLONY_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zhuklony}
+mkdir -p "$cache"
+settings=(--setenv=CI="${CI:-}" --bind="$cache" --setenv=ZHUKLONY_CACHE="$cache")
+for name in SUITES ARCHES TESTS TREE_CHECKS SANITIZERS PLATFORMS FUZZ_SECONDS; do
   [ -z "${!name:-}" ] || settings+=(--setenv="$name=${!name}")
 done
 status=0

@@ -2,8 +2,10 @@
 # Installs what building and testing need and is missing: the package's build dependencies
 # from debian/control (as apt-get build-dep reads them, test dependencies too), then every
 # Debian package of scripts/packages.txt and, unless TREE_CHECKS=no, of
-# scripts/packages-tree-checks.txt. Safe to run again: with everything present it only
-# checks.
+# scripts/packages-tree-checks.txt, and for each platform the game is cross-built for here
+# (PLATFORMS: windows, web; by default both on Debian 13, whose toolchains build them, none
+# elsewhere) scripts/packages-<platform>.txt. Safe to run again: with everything present it
+# only checks.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -46,6 +48,7 @@ foreign_programs() {
 
 lists=("$here/packages.txt")
 [ "${TREE_CHECKS:-yes}" = no ] || lists+=("$here/packages-tree-checks.txt")
+for platform in $(bash "$here/platforms.sh"); do lists+=("$here/packages-$platform.txt"); done
 mapfile -t wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' "${lists[@]}" | grep -v '^$')
 missing=()
 for p in "${wanted[@]}"; do
