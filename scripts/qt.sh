@@ -33,7 +33,9 @@ case $platform in
       -DBUILD_SHARED_LIBS=ON -DCMAKE_BUILD_TYPE=Release
       # Debian's tarball has no src/3rdparty/wintab
       -DFEATURE_tabletevent=OFF
-      -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF
+      # no OpenGL: the window paints with the raster engine (direct2d stays: without it Qt
+      # 6.8's font database does not compile)
+      -DFEATURE_opengl=OFF -DINPUT_opengl=no
     )
     ;;
   wasm)
@@ -91,13 +93,19 @@ apt-get "${apt_private[@]}" update -qq >"$work/apt.log" 2>&1 ||
   { cat "$work/apt.log" >&2; exit 1; }
 src=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*')
 
+# A failed step's log is kept beside the cache, where the scratch folder is not.
+failed() {
+  cp "$work/$1.log" "$cache/qt-$platform.failed.log"
+  echo "qt.sh: the $1 step failed; its log: $cache/qt-$platform.failed.log" >&2
+  exit 1
+}
 cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_INSTALL_PREFIX="$work/prefix" \
   "${common[@]}" "${options[@]}" >"$work/configure.log" 2>&1 ||
-  { tail -60 "$work/configure.log" >&2; exit 1; }
+  { tail -40 "$work/configure.log" >&2; failed configure; }
 cmake --build "$work/build" -j "$jobs" >"$work/build.log" 2>&1 ||
-  { grep -B5 -A20 -m3 'error' "$work/build.log" >&2 || tail -60 "$work/build.log" >&2; exit 1; }
+  { grep -A30 -m1 '^FAILED' "$work/build.log" >&2; failed build; }
 cmake --install "$work/build" >"$work/install.log" 2>&1 ||
-  { tail -30 "$work/install.log" >&2; exit 1; }
+  { tail -30 "$work/install.log" >&2; failed install; }
 mv -T "$work/prefix" "$prefix"
 echo "qt.sh: Qt for $platform built in $((SECONDS - start)) s" >&2
 echo "$prefix"
