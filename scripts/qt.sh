@@ -107,5 +107,6 @@ cmake --build "$work/build" -j "$jobs" >"$work/build.log" 2>&1 ||
 cmake --install "$work/build" >"$work/install.log" 2>&1 ||
   { tail -30 "$work/install.log" >&2; failed install; }
 mv -T "$work/prefix" "$prefix"
+rm -f "$cache/qt-$platform.failed.log"
 echo "qt.sh: Qt for $platform built in $((SECONDS - start)) s" >&2
 echo "$prefix"
