@@ -7,7 +7,9 @@
 ;
 ; Defined on makensis's command line: VERSION (0.1.0), VERSION4 (0.1.0.0), APP_ID, SIZE_KB,
 ; FILES (the folder of files.nsh), OUTFILE.
-Unicode true
+; A 64-bit installer for the 64-bit game: it runs where the game runs, and Wine without its
+; 32-bit half runs it too.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 ; No file times in the installer: they are the build's, not the release's.
 SetDateSave off
