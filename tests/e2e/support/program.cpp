@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
@@ -67,6 +68,30 @@ std::optional<WindowInfo> describeWindow(const std::string& id, const std::strin
 
 std::string clipboard() {
   return runTool({"xclip", "-o", "-selection", "clipboard"}, 3s).out;
+}
+
+// Makes a copy and waits until the clipboard holds something else than the sentinel. Under
+// Wine the copy is made again every few seconds: Wine takes the sentinel into the Windows
+// clipboard once it sees it, and on a busy machine that can come after the program's copy
+// and replace it.
+std::optional<std::string> awaitCopy(const std::function<void()>& copy) {
+  const auto deadline = Clock::now() + kPatience;
+  const std::chrono::milliseconds again = underWine() ? 3s : kPatience;
+  std::string text;
+  do {
+    copy();
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (waitUntil(
+            [&] {
+              text = clipboard();
+              return text != kSentinel;
+            },
+            std::clamp(left, 0ms, again))) {
+      return text;
+    }
+  } while (Clock::now() < deadline);
+  return std::nullopt;
 }
 
 void xdotool(std::vector<std::string> arguments) {
@@ -313,20 +338,15 @@ std::string Program::read(const Field& field) const {
     ADD_FAILURE() << "could not put the sentinel on the clipboard";
     return {};
   }
-  xdotool({"mousemove", std::to_string(screenX(field.rect.centerX())),
-           std::to_string(screenY(field.rect.centerY())), "click", "--repeat", "3", "--delay", "40",
-           "1", "key", "--delay", "30", "ctrl+a", "ctrl+c"});
-  std::string text;
-  const bool copied = waitUntil(
-      [&] {
-        text = clipboard();
-        return text != kSentinel;
-      },
-      kPatience);
-  if (!copied) ADD_FAILURE() << "nothing was copied from " << field.name;
-  ownsClipboard_ = copied;
+  const std::optional<std::string> text = awaitCopy([&] {
+    xdotool({"mousemove", std::to_string(screenX(field.rect.centerX())),
+             std::to_string(screenY(field.rect.centerY())), "click", "--repeat", "3", "--delay",
+             "40", "1", "key", "--delay", "30", "ctrl+a", "ctrl+c"});
+  });
+  if (!text) ADD_FAILURE() << "nothing was copied from " << field.name;
+  ownsClipboard_ = text.has_value();
   sentinel.waitForExit(1s);
-  return copied ? text : std::string();
+  return text.value_or(std::string());
 }
 
 QImage screenshot(const std::string& display, const std::optional<Rect>& part) {
@@ -435,16 +455,8 @@ std::optional<std::string> Program::copyFocused(const std::vector<std::string>& 
   if (!waitUntil([&] { return clipboard() == kSentinel; }, kPatience)) return std::nullopt;
   std::vector<std::string> names = select;
   names.push_back("ctrl+c");
-  keys(names);
-  std::string text;
-  const bool copied = waitUntil(
-      [&] {
-        text = clipboard();
-        return text != kSentinel;
-      },
-      kPatience);
+  const std::optional<std::string> text = awaitCopy([&] { keys(names); });
   sentinel.waitForExit(1s);
-  if (!copied) return std::nullopt;
   return text;
 }
 
