@@ -34,10 +34,11 @@ rm -rf "$again"
 ) &
 reproducible=$!
 
+mkdir -p "$host"
 cmake -S "$root" -B "$host" -G Ninja -DZHUKLONY_BENCH=OFF \
-  -DZHUKLONY_WINE_PACKAGES="$windows/packages" >"$host.configure.log" 2>&1 &&
-  cmake --build "$host" -j "$jobs" --target wine_e2e_programs >"$host.build.log" 2>&1 ||
-  { tail -40 "$host.configure.log" "$host.build.log" >&2; exit 1; }
+  -DZHUKLONY_WINE_PACKAGES="$windows/packages" >"$host/configure.log" 2>&1 &&
+  cmake --build "$host" -j "$jobs" --target wine_e2e_programs >"$host/build.log" 2>&1 ||
+  { tail -40 "$host/configure.log" "$host/build.log" >&2; exit 1; }
 stage "tests built"
 ctest --test-dir "$host" -L wine-e2e -j "$jobs" --output-on-failure || failed+=(wine-e2e)
 stage "tests run"
