@@ -211,4 +211,24 @@ std::vector<std::uint8_t> encodeIcon(const Canvas& canvas) {
   return out;
 }
 
+std::vector<std::uint8_t> encodeIconSet(const std::vector<Canvas>& canvases) {
+  constexpr std::size_t kDirectoryBytes = 6, kEntryBytes = 16;
+  std::vector<std::uint8_t> out;
+  put16(out, 0);  // reserved
+  put16(out, 1);  // an icon, not a cursor
+  put16(out, static_cast<std::uint16_t>(canvases.size()));
+  std::vector<std::uint8_t> images;
+  auto offset = static_cast<std::uint32_t>(kDirectoryBytes + kEntryBytes * canvases.size());
+  for (const Canvas& canvas : canvases) {
+    // Each one-image icon's entry, pointed at where its image lands in the set.
+    const std::vector<std::uint8_t> single = encodeIcon(canvas);
+    out.insert(out.end(), single.begin() + kDirectoryBytes,
+               single.begin() + kDirectoryBytes + kEntryBytes - 4);
+    put32(out, offset + static_cast<std::uint32_t>(images.size()));
+    images.insert(images.end(), single.begin() + kDirectoryBytes + kEntryBytes, single.end());
+  }
+  out.insert(out.end(), images.begin(), images.end());
+  return out;
+}
+
 }  // namespace picgen
