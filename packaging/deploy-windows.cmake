@@ -3,10 +3,10 @@
 # and bitmaps and icons are read by the component layer), the compiler's runtime DLLs, the
 # twelve tank bitmaps, and the licences. `cmake --install <build> --prefix <folder>` makes it.
 #
-# Qt's windeployqt is built only for Windows hosts and is in none of Debian's packages; the
-# DLLs are found instead the way CMake finds a program's runtime dependencies, from what the
-# program and the plugin import (objdump), among Qt's and the compiler's DLLs. What is left
-# is Windows' own.
+# Qt's windeployqt is built only for Windows hosts and is in none of Debian's packages; and
+# CMake's file(GET_RUNTIME_DEPENDENCIES), cross-built, looks DLLs up by their names in lower
+# case, which Qt's are not. So windows-dlls.cmake follows what the program and the plugin
+# import (objdump -p) among Qt's and the compiler's DLLs; what is left is Windows' own.
 set(platform_plugin ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}/platforms/qwindows.dll)
 if(NOT EXISTS ${platform_plugin})
   message(FATAL_ERROR "Qt has no windows platform plugin: ${platform_plugin}")
@@ -43,20 +43,16 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/Qt-NOTICE.txt
         /usr/share/common-licenses/LGPL-3 /usr/share/common-licenses/GPL-3
         DESTINATION licenses/Qt)
 
+string(JOIN "," dirs ${dll_dirs})
 install(CODE "
-  set(folder \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
-  set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM windows+pe)
-  set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL objdump)
-  set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND \"${CMAKE_OBJDUMP}\")
-  file(GET_RUNTIME_DEPENDENCIES
-    EXECUTABLES \"\${folder}/zhuklony.exe\"
-    MODULES \"\${folder}/platforms/qwindows.dll\"
-    DIRECTORIES ${dll_dirs}
-    RESOLVED_DEPENDENCIES_VAR found
-    UNRESOLVED_DEPENDENCIES_VAR windows_own)
-  file(INSTALL \${found} DESTINATION \"\${folder}\")
-  list(JOIN windows_own \" \" windows_own)
-  message(STATUS \"From Windows itself: \${windows_own}\")
-  execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-all \"\${folder}/zhuklony.exe\"
+  execute_process(
+    COMMAND \"${CMAKE_COMMAND}\" -DFOLDER=\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}
+            -DFILES=zhuklony.exe,platforms/qwindows.dll -DDIRS=${dirs} -DOBJDUMP=${CMAKE_OBJDUMP}
+            -DSTRIP=${CMAKE_STRIP} -P \"${CMAKE_CURRENT_SOURCE_DIR}/windows-dlls.cmake\"
+    COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-all
+                          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/zhuklony.exe\"
+                  COMMAND \"${CMAKE_STRIP}\" --strip-unneeded
+                          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/platforms/qwindows.dll\"
                   COMMAND_ERROR_IS_FATAL ANY)
 ")

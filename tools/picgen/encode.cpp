@@ -55,28 +55,30 @@ void putInfoHeaderAndPalette(std::vector<std::uint8_t>& out, const Canvas& canva
 // In an icon a transparent pixel stores colour 0 and is masked out by its AND bit.
 void putColourRows(std::vector<std::uint8_t>& out, const Canvas& canvas, bool iconColours) {
   const std::uint32_t rowBytes = paddedRowBytes(canvas.width(), 4);
+  // Each row is written in place: a row of its own, copied in, makes MinGW's GCC 14 at -O3
+  // see a free of a pointer it cannot follow (-Wfree-nonheap-object).
   for (int y = canvas.height() - 1; y >= 0; --y) {
-    std::vector<std::uint8_t> row(rowBytes, 0);
+    const std::size_t row = out.size();
+    out.resize(row + rowBytes, 0);
     for (int x = 0; x < canvas.width(); ++x) {
       const Colour colour = canvas.at(x, y);
       const std::uint8_t index = iconColours && colour == Colour::None ? 0 : indexOf(colour);
-      row[static_cast<std::size_t>(x / 2)] |=
+      out[row + static_cast<std::size_t>(x / 2)] |=
           static_cast<std::uint8_t>(x % 2 == 0 ? index << 4 : index);
     }
-    out.insert(out.end(), row.begin(), row.end());
   }
 }
 
 void putMaskRows(std::vector<std::uint8_t>& out, const Canvas& canvas) {
   const std::uint32_t rowBytes = paddedRowBytes(canvas.width(), 1);
   for (int y = canvas.height() - 1; y >= 0; --y) {
-    std::vector<std::uint8_t> row(rowBytes, 0);
+    const std::size_t row = out.size();
+    out.resize(row + rowBytes, 0);
     for (int x = 0; x < canvas.width(); ++x) {
       if (canvas.at(x, y) == Colour::None) {
-        row[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+        out[row + static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
       }
     }
-    out.insert(out.end(), row.begin(), row.end());
   }
 }
 
