@@ -160,13 +160,14 @@ std::map<std::string, std::string> exportedValues(const Bytes& file) {
   return values;
 }
 
-// Every file and folder under the prefix's drive C:, but Wine's own temporary files.
+// Every file and folder under the prefix's drive C:, but the user's temporary folder: an NSIS
+// uninstaller runs from a copy of itself there, whose folder Windows removes at its next start.
 std::set<std::string> driveC(const fs::path& prefix) {
   std::set<std::string> paths;
   const fs::path root = prefix / "drive_c";
   for (const auto& e : fs::recursive_directory_iterator(root)) {
     const std::string relative = fs::relative(e.path(), root).string();
-    if (relative.find("/Temp/") == std::string::npos) paths.insert(relative);
+    if (relative.find("/AppData/Local/Temp/") == std::string::npos) paths.insert(relative);
   }
   return paths;
 }
