@@ -4,8 +4,9 @@
 #include <QCoreApplication>
 #include <QStringList>
 #include <QTranslator>
-#include <cstdio>
 #include <cstring>
+
+#include "app/console.h"
 
 namespace command_line {
 namespace {
@@ -94,10 +95,6 @@ bool parsed(QCommandLineParser& parser, const QStringList& arguments) {
   return parser.parse(arguments) && parser.positionalArguments().isEmpty();
 }
 
-void print(std::FILE* stream, const QString& text) {
-  std::fputs(text.toUtf8().constData(), stream);
-}
-
 // With Qt's core, which needs no display, for the parser's texts in Russian.
 int answerWith(int argc, char** argv, const QStringList& arguments) {
   const QCoreApplication core(argc, argv);
@@ -111,17 +108,18 @@ int answerWith(int argc, char** argv, const QStringList& arguments) {
                             ? parser.errorText()
                             : QString::fromUtf8("лишний аргумент «%1»")
                                   .arg(parser.positionalArguments().constFirst());
-    print(stderr, name + QStringLiteral(": ") + why + QLatin1Char('\n'));
+    console::write(console::Stream::Error, name + QStringLiteral(": ") + why + QLatin1Char('\n'));
     return 2;
   }
   if (parser.isSet(QStringLiteral("version"))) {
-    print(stdout,
-          name + QLatin1Char(' ') + QCoreApplication::applicationVersion() + QLatin1Char('\n'));
+    console::write(
+        console::Stream::Output,
+        name + QLatin1Char(' ') + QCoreApplication::applicationVersion() + QLatin1Char('\n'));
     return 0;
   }
   QCommandLineParser help;
   declare(help, parser.isSet(QStringLiteral("help-all")));
-  print(stdout, help.helpText());
+  console::write(console::Stream::Output, help.helpText());
   return 0;
 }
 

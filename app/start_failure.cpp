@@ -4,11 +4,12 @@
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
-#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <utility>
 #include <vector>
+
+#include "app/console.h"
 
 namespace start_failure {
 namespace {
@@ -78,8 +79,8 @@ void note(QtMsgType type, const QMessageLogContext& context, const QString& text
     s.qtsOwnHandler(type, context, text);
     return;
   }
-  std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
-               failure.toUtf8().constData());
+  console::write(console::Stream::Error, QCoreApplication::applicationName() +
+                                             QStringLiteral(": ") + failure + QLatin1Char('\n'));
   std::_Exit(1);
 }
 

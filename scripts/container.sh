@@ -13,7 +13,8 @@
 # releases and architectures the package is built for), TESTS, TREE_CHECKS, SANITIZERS,
 # PLATFORMS and FUZZ_SECONDS pass into it; the command's exit status is the script's. The
 # machine's cache of Qt built for other platforms (scripts/qt.sh) is shared with it, so a
-# fresh container builds none that this machine has built before.
+# fresh container builds none that this machine has built before. CONTAINER_BINDS
+# ("host-folder:container-folder ...") binds more folders into it, for a result to land here.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -ge 1 ] || { echo "usage: $0 <suite> [command ...]" >&2; exit 2; }
@@ -56,6 +57,7 @@ settings=(--setenv=CI="${CI:-}" --bind="$cache" --setenv=ZHUKLONY_CACHE="$cache"
 for name in SUITES ARCHES TESTS TREE_CHECKS SANITIZERS PLATFORMS FUZZ_SECONDS; do
   [ -z "${!name:-}" ] || settings+=(--setenv="$name=${!name}")
 done
+for bind in ${CONTAINER_BINDS:-}; do settings+=(--bind="$bind"); done
 status=0
 systemd-nspawn --quiet --register=no --keep-unit --as-pid2 --directory="$dir" \
   --bind="$work/tmp:/tmp" --bind=/dev/null:/dev/console "${settings[@]}" \

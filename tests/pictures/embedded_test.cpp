@@ -18,7 +18,8 @@ TEST(EmbeddedPictures, AreTheCommittedFiles) {
   std::set<std::string> committed;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
     const std::string extension = entry.path().extension().string();
-    if (extension == ".bmp" || extension == ".ico") committed.insert(entry.path().filename());
+    if (extension == ".bmp" || extension == ".ico")
+      committed.insert(entry.path().filename().string());
   }
   std::set<std::string> embedded;
   for (const pictures::embedded::File& file : pictures::embedded::files()) {

@@ -101,8 +101,12 @@ TEST(Picgen, RedrawsTheCommittedFilesByteForByte) {
       fs::temp_directory_path() /
       ("picgen-test-" +
        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-  const std::string command = std::string("\"") + PICGEN_PATH + "\" \"" + (out / "ui").string() +
-                              "\" \"" + (out / "assets").string() + "\"";
+  std::string command = std::string("\"") + PICGEN_PATH + "\" \"" + (out / "ui").string() +
+                        "\" \"" + (out / "assets").string() + "\"";
+#if defined(_WIN32)
+  // cmd.exe takes the first and the last quote off a command line that holds several.
+  command = "\"" + command + "\"";
+#endif
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
   const std::pair<fs::path, fs::path> dirs[] = {{out / "ui", kPictures}, {out / "assets", kAssets}};

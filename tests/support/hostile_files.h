@@ -1,20 +1,30 @@
 // What a player can put in place of a tank bitmap, for the tests that check the game
-// survives it: crafted bitmap headers, a pipe with no writer, a link to an endless
-// device, a directory, a file nobody may read, a file far too large. Standard library
-// and POSIX only, so the layer's, the window's and the end-to-end tests share it.
+// survives it: crafted bitmap headers, a directory, a file far too large; on Linux a pipe
+// with no writer, a link to an endless device, a file nobody may read; on Windows a file
+// another program holds open without sharing. Standard library and the system's own calls
+// only, so the layer's, the window's and the end-to-end tests share it.
 #pragma once
 
+#if defined(_WIN32)
+#include <windows.h>
+// after windows.h
+#include <psapi.h>
+#include <tlhelp32.h>
+#else
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -110,10 +120,11 @@ inline Bytes png() {
 // What takes the place of a file.
 enum class Kind {
   Bytes,                 // the given bytes
-  Fifo,                  // a named pipe nobody writes to
-  LinkToDevZero,         // a symbolic link to the endless /dev/zero
+  Fifo,                  // Linux: a named pipe nobody writes to
+  LinkToDevZero,         // Linux: a symbolic link to the endless /dev/zero
   Directory,             // an empty directory
-  Unreadable,            // a good file with no permission to read it
+  Unreadable,            // Linux: a good file with no permission to read it
+  HeldWithoutSharing,    // Windows: the bytes, held open by another handle that shares nothing
   LargerThanAnyPicture,  // the bytes, then zeros up to one byte over the bound (sparse)
   BeyondFourGiB,         // the bytes, then zeros past 4 GiB (sparse): no 32-bit size holds it
   Missing,               // nothing
@@ -132,6 +143,7 @@ inline bool plant(const fs::path& file, Kind kind, const Bytes& bytes = {},
   std::error_code error;
   switch (kind) {
     case Kind::Bytes:
+    case Kind::HeldWithoutSharing:
     case Kind::Unreadable: {
       std::ofstream(file, std::ios::binary)
           .write(reinterpret_cast<const char*>(bytes.data()),
@@ -139,11 +151,17 @@ inline bool plant(const fs::path& file, Kind kind, const Bytes& bytes = {},
       if (kind == Kind::Unreadable) fs::permissions(file, fs::perms::none, error);
       return !error && fs::exists(file);
     }
+#if defined(_WIN32)
+    case Kind::Fifo:
+    case Kind::LinkToDevZero:
+      return false;
+#else
     case Kind::Fifo:
       return ::mkfifo(file.c_str(), 0644) == 0;
     case Kind::LinkToDevZero:
       fs::create_symlink("/dev/zero", file, error);
       return !error;
+#endif
     case Kind::Directory:
       return fs::create_directory(file, error);
     case Kind::LargerThanAnyPicture:
@@ -162,6 +180,7 @@ inline bool plant(const fs::path& file, Kind kind, const Bytes& bytes = {},
   return false;
 }
 
+#if !defined(_WIN32)
 // Should a reader block in open() on a pipe with no writer, this writer comes after `after`
 // and ends the wait, so that a test fails instead of hanging. It stops when it goes.
 class PipeWriterAfter {
@@ -202,13 +221,87 @@ class WithoutReadOverride {
   __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
   __user_cap_data_struct saved_[2]{};
 };
+#endif
 
-// This process's resident memory now and at its peak, in KiB, from /proc/self/status
-// (or another process's).
+// This process's resident memory now and at its peak, in KiB: on Linux from
+// /proc/self/status (or another process's).
 struct Memory {
   long rssKiB = -1;
   long peakKiB = -1;
 };
+
+#if defined(_WIN32)
+// What a kind needs while the file is loaded: another program's handle on it that shares
+// neither reading, writing nor deleting.
+class WhileLoading {
+ public:
+  WhileLoading(const fs::path& file, Kind kind) {
+    if (kind == Kind::HeldWithoutSharing) {
+      handle_ = ::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+  }
+  ~WhileLoading() {
+    if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
+  }
+  WhileLoading(const WhileLoading&) = delete;
+  WhileLoading& operator=(const WhileLoading&) = delete;
+  // False when what the kind needs could not be set up.
+  bool ready(Kind kind) const {
+    return kind != Kind::HeldWithoutSharing || handle_ != INVALID_HANDLE_VALUE;
+  }
+
+ private:
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+// The working set is Windows' resident memory.
+inline Memory memoryOf() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  Memory m;
+  if (::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters)) {
+    m.rssKiB = static_cast<long>(counters.WorkingSetSize / 1024);
+    m.peakKiB = static_cast<long>(counters.PeakWorkingSetSize / 1024);
+  }
+  return m;
+}
+
+inline int threadsOfThisProcess() {
+  const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return -1;
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  int count = 0;
+  for (BOOL more = ::Thread32First(snapshot, &entry); more;
+       more = ::Thread32Next(snapshot, &entry)) {
+    count += entry.th32OwnerProcessID == ::GetCurrentProcessId();
+  }
+  ::CloseHandle(snapshot);
+  return count;
+}
+#else
+// What a kind needs while the file is loaded: a writer that ends a blocked open of a pipe
+// after a second, so that a test fails instead of hanging; for an unreadable file, no
+// override of its permissions (root reads any file otherwise).
+class WhileLoading {
+ public:
+  WhileLoading(const fs::path& file, Kind kind) {
+    if (kind == Kind::Fifo) writer_.emplace(file, std::chrono::milliseconds(1000));
+    if (kind == Kind::Unreadable) asAPlayer_.emplace();
+  }
+  bool ready(Kind /*kind*/) const { return true; }
+
+ private:
+  std::optional<PipeWriterAfter> writer_;
+  std::optional<WithoutReadOverride> asAPlayer_;
+};
+
+inline int threadsOfThisProcess() {
+  return static_cast<int>(
+      std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
+}
+
 inline Memory memoryOf(const std::string& pid = "self") {
   std::ifstream status("/proc/" + pid + "/status");
   Memory m;
@@ -219,5 +312,6 @@ inline Memory memoryOf(const std::string& pid = "self") {
   }
   return m;
 }
+#endif
 
 }  // namespace hostile

@@ -2,7 +2,11 @@
 // its owner, the twelve bitmaps copied into it from assets/, and a scope that works in it.
 #pragma once
 
+#if defined(_WIN32)
+#include <process.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -23,8 +27,13 @@ inline fs::path u8path(const std::string& name) {
 class ScratchDir {
  public:
   ScratchDir() {
+#if defined(_WIN32)
+    const int pid = ::_getpid();
+#else
+    const int pid = static_cast<int>(::getpid());
+#endif
     path_ = fs::temp_directory_path() /
-            ("zhuklony-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
+            ("zhuklony-test-" + std::to_string(pid) + "-" + std::to_string(counter()++));
     fs::create_directories(path_);
   }
   ~ScratchDir() {

@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 #include "tests/support/widgets.h"
@@ -36,8 +37,6 @@ std::vector<Fault> faults(const hostile::Bytes& good) {
   bmRandom[0] = 'B';
   bmRandom[1] = 'M';
   return {
-      {"a pipe with no writer", Kind::Fifo, {}, kOpenError},
-      {"a link to /dev/zero", Kind::LinkToDevZero, {}, kOpenError},
       {"1 KB of RLE claiming 5000 x 5000", Kind::Bytes, hostile::rleClaiming(5000, 5000),
        kNotValid},
       {"a file over the size bound", Kind::LargerThanAnyPicture, good, kNotValid},
@@ -52,10 +51,23 @@ std::vector<Fault> faults(const hostile::Bytes& good) {
       {"random bytes", Kind::Bytes, hostile::randomBytes(2048, 6), kNotValid},
       {"\"BM\" and random bytes", Kind::Bytes, bmRandom, kNotValid},
       {"a directory", Kind::Directory, {}, kOpenError},
-      {"unreadable", Kind::Unreadable, good, kOpenError},
       {"deleted", Kind::Missing, {}, kOpenError},
+#if defined(_WIN32)
+      {"held open by another program, sharing nothing", Kind::HeldWithoutSharing, good, kOpenError},
+#endif
   };
 }
+
+#if !defined(_WIN32)
+// What only Linux can put there.
+std::vector<Fault> linuxOnlyFaults(const hostile::Bytes& good) {
+  return {
+      {"a pipe with no writer", Kind::Fifo, {}, kOpenError},
+      {"a link to /dev/zero", Kind::LinkToDevZero, {}, kOpenError},
+      {"unreadable", Kind::Unreadable, good, kOpenError},
+  };
+}
+#endif
 
 class FaultTest : public WindowTest {
  protected:
@@ -71,6 +83,10 @@ class FaultTest : public WindowTest {
     return opened && QTest::qWaitFor([&] { return !menu->isVisible(); }, 2000);
   }
 
+  // Each fault of the table in turn in the first tank's file, then the good file again.
+  void eachIsReportedAndTheWindowGoesOn(
+      const std::function<std::vector<Fault>(const hostile::Bytes&)>& table);
+
   void expectEveryPictureRight() {
     for (int n = 1; n <= 6; ++n) {
       const bool selected = form->match.selectedTank == n;
@@ -83,18 +99,22 @@ class FaultTest : public WindowTest {
   }
 };
 
-TEST_F(FaultTest, EachHostileFileIsReportedAndTheWindowGoesOn) {
+void FaultTest::eachIsReportedAndTheWindowGoesOn(
+    const std::function<std::vector<Fault>(const hostile::Bytes&)>& table) {
   ui_test::ScratchDir dir;
   ui_test::copyTankBitmaps(dir.path());
   ui_test::InDirectory inside(dir.path());
   const auto file = dir.path() / ui_test::u8path("жуклонз1.bmp");
-  std::ifstream in(file, std::ios::binary);
-  const hostile::Bytes good((std::istreambuf_iterator<char>(in)), {});
+  // Closed at once: Windows deletes no file that is open.
+  const hostile::Bytes good = [&] {
+    std::ifstream in(file, std::ios::binary);
+    return hostile::Bytes((std::istreambuf_iterator<char>(in)), {});
+  }();
   ASSERT_GT(good.size(), 100u);
   dealPinnedGame();
   waitForStatus();
 
-  for (const Fault& f : faults(good)) {
+  for (const Fault& f : table(good)) {
     SCOPED_TRACE(f.what);
     ASSERT_TRUE(hostile::plant(file, f.kind, f.bytes, vcl::kMaxBitmapFileBytes));
     forgetBoxes();
@@ -102,10 +122,8 @@ TEST_F(FaultTest, EachHostileFileIsReportedAndTheWindowGoesOn) {
     const game::MatchState match = form->match;
     const hostile::Memory memoryBefore = hostile::memoryOf();
     {
-      std::optional<hostile::PipeWriterAfter> writer;
-      if (f.kind == Kind::Fifo) writer.emplace(file, std::chrono::milliseconds(1000));
-      std::optional<hostile::WithoutReadOverride> asAPlayer;
-      if (f.kind == Kind::Unreadable) asAPlayer.emplace();
+      const hostile::WhileLoading during(file, f.kind);
+      ASSERT_TRUE(during.ready(f.kind));
       const auto started = std::chrono::steady_clock::now();
       form->N8->Click();  // "ХОД!": the pass stands, its refresh fails at the first file
       EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1000));
@@ -126,6 +144,16 @@ TEST_F(FaultTest, EachHostileFileIsReportedAndTheWindowGoesOn) {
     expectEveryPictureRight();
   }
 }
+
+TEST_F(FaultTest, EachHostileFileIsReportedAndTheWindowGoesOn) {
+  eachIsReportedAndTheWindowGoesOn(faults);
+}
+
+#if !defined(_WIN32)
+TEST_F(FaultTest, LinuxOnlyPipesDevicesAndUnreadableFilesAreReportedAndTheWindowGoesOn) {
+  eachIsReportedAndTheWindowGoesOn(linuxOnlyFaults);
+}
+#endif
 
 TEST_F(FaultTest, APictureSwappedDuringPlayShowsAtTheNextRefresh) {
   ui_test::ScratchDir dir;

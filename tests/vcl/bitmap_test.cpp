@@ -1,7 +1,11 @@
 // The bitmap format: which BMP bytes decode and which are refused before Qt sees them, and
 // the bitmap images inside ICO files.
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <QApplication>
 #include <QIcon>
@@ -26,9 +30,25 @@ class BitmapTest : public LayerTest {};
 class AtPageEnd {
  public:
   explicit AtPageEnd(const hostile::Bytes& bytes) {
+#if defined(_WIN32)
+    SYSTEM_INFO system{};
+    ::GetSystemInfo(&system);
+    const auto page = static_cast<std::size_t>(system.dwPageSize);
+#else
     const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+#endif
     const std::size_t readable = std::max<std::size_t>(1, (bytes.size() + page - 1) / page) * page;
     length_ = readable + page;
+#if defined(_WIN32)
+    base_ = static_cast<unsigned char*>(
+        ::VirtualAlloc(nullptr, length_, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    if (base_ == nullptr) throw std::runtime_error("VirtualAlloc failed");
+    DWORD previous = 0;
+    if (!::VirtualProtect(base_ + readable, page, PAGE_NOACCESS, &previous)) {
+      ::VirtualFree(base_, 0, MEM_RELEASE);
+      throw std::runtime_error("VirtualProtect failed");
+    }
+#else
     void* mapped =
         ::mmap(nullptr, length_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) throw std::runtime_error("mmap failed");
@@ -37,11 +57,18 @@ class AtPageEnd {
       ::munmap(base_, length_);
       throw std::runtime_error("mprotect failed");
     }
+#endif
     unsigned char* start = base_ + readable - bytes.size();
     std::copy(bytes.begin(), bytes.end(), start);
     bytes_ = {start, bytes.size()};
   }
-  ~AtPageEnd() { ::munmap(base_, length_); }
+  ~AtPageEnd() {
+#if defined(_WIN32)
+    ::VirtualFree(base_, 0, MEM_RELEASE);
+#else
+    ::munmap(base_, length_);
+#endif
+  }
   AtPageEnd(const AtPageEnd&) = delete;
   AtPageEnd& operator=(const AtPageEnd&) = delete;
   std::span<const unsigned char> bytes() const { return bytes_; }

@@ -27,7 +27,7 @@ const QRgb teal = qRgb(0, 128, 128);
 
 // Runs each test in a fresh working directory, as the game opens its bitmaps by bare name.
 class PictureTest : public LayerTest {
- protected:
+ public:
   void SetUp() override {
     LayerTest::SetUp();
     ASSERT_TRUE(dir_.isValid());
@@ -177,6 +177,18 @@ TEST_F(PictureTest, LoadsFourBitBitmapsByCyrillicNames) {
   }
 }
 
+#if defined(_WIN32)
+// Windows' file names match whatever the case of their letters, Cyrillic ones too, as Windows
+// players expect of their bitmaps' names.
+TEST_F(PictureTest, WindowsOnlyNamesMatchInEitherCase) {
+  Write("жуклонк1.bmp", BmpBytes(Tank()));
+  vcl::TPicture picture;
+  EXPECT_NO_THROW(picture.LoadFromFile("ЖУКЛОНК1.BMP"));
+  EXPECT_EQ(picture.Width(), 30);
+  EXPECT_EQ(picture.Image().pixel(15, 12), navy);
+}
+#endif
+
 TEST_F(PictureTest, FailedLoadsReportAndKeepTheOldPicture) {
   const std::vector<unsigned char> good = BmpBytes(Tank());
   std::filesystem::create_directory("каталог.bmp");
@@ -188,12 +200,16 @@ TEST_F(PictureTest, FailedLoadsReportAndKeepTheOldPicture) {
   Write("rle8-one-byte-short.bmp", {rle8.begin(), rle8.end() - 1});
   Write("rle4-one-byte-short.bmp", {rle4.begin(), rle4.end() - 1});
   Write("cut-in-header.bmp", {good.begin(), good.begin() + 30});
+#if !defined(_WIN32)
   Write("жуклонк1.bmp", good);  // a lower-case к: not the name looked for below
+#endif
   Write("picture.png", good);
 
   const RefusalCase cases[] = {
       {"жуклонз1.bmp", OpenError, "Cannot open file жуклонз1.bmp"},
+#if !defined(_WIN32)
       {"жуклонК1.bmp", OpenError, "Cannot open file жуклонК1.bmp"},
+#endif
       {"каталог.bmp", OpenError, "Cannot open file каталог.bmp"},
       {"text.bmp", InvalidGraphic, "Bitmap image is not valid"},
       {"cut-in-pixels.bmp", InvalidGraphic, "Bitmap image is not valid"},
@@ -206,24 +222,32 @@ TEST_F(PictureTest, FailedLoadsReportAndKeepTheOldPicture) {
   for (const auto& c : cases) ExpectRefusedKeepingTheOldPicture(c);
 }
 
-constexpr auto kWriterAfter = std::chrono::milliseconds(1000);
+constexpr auto kAtOnce = std::chrono::milliseconds(1000);
+
+struct HostileCase {
+  PictureTest::RefusalCase refusal;
+  hostile::Kind kind;
+  hostile::Bytes bytes;
+};
 
 // What a player can put in a tank bitmap's place: refused at once with the layer's
 // messages, without blocking, without reading or allocating without bound.
+void ExpectRefusedAtOnce(const std::vector<HostileCase>& cases) {
+  for (const auto& c : cases) {
+    ASSERT_TRUE(hostile::plant(c.refusal.name, c.kind, c.bytes, vcl::kMaxBitmapFileBytes))
+        << c.refusal.name;
+    const hostile::WhileLoading during(c.refusal.name, c.kind);
+    ASSERT_TRUE(during.ready(c.kind)) << c.refusal.name;
+    const auto started = std::chrono::steady_clock::now();
+    PictureTest::ExpectRefusedKeepingTheOldPicture(c.refusal);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, kAtOnce) << c.refusal.name;
+  }
+}
+
 TEST_F(PictureTest, HostileFilesAreRefusedAtOnce) {
   using hostile::Kind;
-  const std::uintmax_t bound = vcl::kMaxBitmapFileBytes;
   const std::int32_t side = vcl::kMaxBitmapSide;
-  const struct {
-    RefusalCase refusal;
-    Kind kind;
-    hostile::Bytes bytes;
-  } cases[] = {
-      {{"pipe.bmp", OpenError, "Cannot open file pipe.bmp"}, Kind::Fifo, {}},
-      {{"zero.bmp", OpenError, "Cannot open file zero.bmp"}, Kind::LinkToDevZero, {}},
-      {{"unreadable.bmp", OpenError, "Cannot open file unreadable.bmp"},
-       Kind::Unreadable,
-       hostile::plainBitmap(30, 30)},
+  ExpectRefusedAtOnce({
       {{"huge.bmp", InvalidGraphic, "Bitmap image is not valid"},
        Kind::LargerThanAnyPicture,
        hostile::plainBitmap(30, 30)},
@@ -279,18 +303,37 @@ TEST_F(PictureTest, HostileFilesAreRefusedAtOnce) {
          b[1] = 'M';
          return b;
        }()},
-  };
-  for (const auto& c : cases) {
-    ASSERT_TRUE(hostile::plant(c.refusal.name, c.kind, c.bytes, bound)) << c.refusal.name;
-    std::optional<hostile::PipeWriterAfter> writer;
-    if (c.kind == Kind::Fifo) writer.emplace(c.refusal.name, kWriterAfter);
-    std::optional<hostile::WithoutReadOverride> asAPlayer;  // root reads any file otherwise
-    if (c.kind == Kind::Unreadable) asAPlayer.emplace();
-    const auto started = std::chrono::steady_clock::now();
-    ExpectRefusedKeepingTheOldPicture(c.refusal);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, kWriterAfter) << c.refusal.name;
-  }
+  });
 }
+
+#if defined(_WIN32)
+// Another program's handle that shares nothing keeps the file from opening; once it is
+// closed, the file loads.
+TEST_F(PictureTest, WindowsOnlyFilesHeldWithoutSharingAreRefusedAtOnce) {
+  ExpectRefusedAtOnce({
+      {{"held.bmp", OpenError, "Cannot open file held.bmp"},
+       hostile::Kind::HeldWithoutSharing,
+       hostile::plainBitmap(30, 30)},
+      {{"держит.bmp", OpenError, "Cannot open file держит.bmp"},
+       hostile::Kind::HeldWithoutSharing,
+       hostile::plainBitmap(30, 30)},
+  });
+  vcl::TPicture picture;
+  EXPECT_NO_THROW(picture.LoadFromFile("held.bmp"));
+  EXPECT_EQ(picture.Width(), 30);
+}
+#else
+TEST_F(PictureTest, LinuxOnlyPipesDevicesAndUnreadableFilesAreRefusedAtOnce) {
+  using hostile::Kind;
+  ExpectRefusedAtOnce({
+      {{"pipe.bmp", OpenError, "Cannot open file pipe.bmp"}, Kind::Fifo, {}},
+      {{"zero.bmp", OpenError, "Cannot open file zero.bmp"}, Kind::LinkToDevZero, {}},
+      {{"unreadable.bmp", OpenError, "Cannot open file unreadable.bmp"},
+       Kind::Unreadable,
+       hostile::plainBitmap(30, 30)},
+  });
+}
+#endif
 
 // The bounds are where they say: the largest pictures and files still load.
 TEST_F(PictureTest, PicturesUpToTheBoundsLoad) {
@@ -386,12 +429,6 @@ TEST_F(DrawingTest, TransparentPicturesLeaveOutTheBottomLeftColour) {
   EXPECT_EQ(At(11, 11), navy);
 }
 
-// The number of this process's threads.
-int Threads() {
-  return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
-                                        std::filesystem::directory_iterator()));
-}
-
 // A picture as large as the board, drawn on screen, repainted in parts and grabbed: all of it
 // as it is, on this thread alone (Qt draws a large one by a pool of threads unless it is
 // given a row at a time).
@@ -403,7 +440,7 @@ TEST_F(DrawingTest, LargePicturesAreDrawnWithoutThreads) {
     for (int x = 0; x < 450; ++x) board.setPixel(x, y, (x / 7 + y / 5) % 3);
   }
   board.setPixel(0, 449, 1);  // bottom left: red is left out
-  const int threads = Threads();
+  const int threads = hostile::threadsOfThisProcess();
   auto* image = new vcl::TImage(big);
   image->SetBounds(0, 0, 450, 450);
   image->SetTransparent(true);
@@ -411,7 +448,8 @@ TEST_F(DrawingTest, LargePicturesAreDrawnWithoutThreads) {
   ASSERT_TRUE(FlushPaints(big->client()));
   image->widget()->repaint(QRegion(10, 20, 30, 40) + QRegion(300, 25, 20, 400));
   const QImage shot = image->widget()->grab().toImage();
-  EXPECT_LE(Threads(), threads);  // a pool's idle threads may end meanwhile, none may start
+  EXPECT_LE(hostile::threadsOfThisProcess(),
+            threads);  // a pool's idle threads may end meanwhile, none may start
 
   const QRgb face = big->client()->palette().color(QPalette::Window).rgb();
   int wrong = 0;

@@ -55,28 +55,30 @@ void putInfoHeaderAndPalette(std::vector<std::uint8_t>& out, const Canvas& canva
 // In an icon a transparent pixel stores colour 0 and is masked out by its AND bit.
 void putColourRows(std::vector<std::uint8_t>& out, const Canvas& canvas, bool iconColours) {
   const std::uint32_t rowBytes = paddedRowBytes(canvas.width(), 4);
+  // Each row is written in place: a row of its own, copied in, makes MinGW's GCC 14 at -O3
+  // see a free of a pointer it cannot follow (-Wfree-nonheap-object).
   for (int y = canvas.height() - 1; y >= 0; --y) {
-    std::vector<std::uint8_t> row(rowBytes, 0);
+    const std::size_t row = out.size();
+    out.resize(row + rowBytes, 0);
     for (int x = 0; x < canvas.width(); ++x) {
       const Colour colour = canvas.at(x, y);
       const std::uint8_t index = iconColours && colour == Colour::None ? 0 : indexOf(colour);
-      row[static_cast<std::size_t>(x / 2)] |=
+      out[row + static_cast<std::size_t>(x / 2)] |=
           static_cast<std::uint8_t>(x % 2 == 0 ? index << 4 : index);
     }
-    out.insert(out.end(), row.begin(), row.end());
   }
 }
 
 void putMaskRows(std::vector<std::uint8_t>& out, const Canvas& canvas) {
   const std::uint32_t rowBytes = paddedRowBytes(canvas.width(), 1);
   for (int y = canvas.height() - 1; y >= 0; --y) {
-    std::vector<std::uint8_t> row(rowBytes, 0);
+    const std::size_t row = out.size();
+    out.resize(row + rowBytes, 0);
     for (int x = 0; x < canvas.width(); ++x) {
       if (canvas.at(x, y) == Colour::None) {
-        row[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+        out[row + static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
       }
     }
-    out.insert(out.end(), row.begin(), row.end());
   }
 }
 
@@ -208,6 +210,26 @@ std::vector<std::uint8_t> encodeIcon(const Canvas& canvas) {
   putInfoHeaderAndPalette(out, canvas, 2 * height, imageBytes);
   putColourRows(out, canvas, true);
   putMaskRows(out, canvas);
+  return out;
+}
+
+std::vector<std::uint8_t> encodeIconSet(const std::vector<Canvas>& canvases) {
+  constexpr std::size_t kDirectoryBytes = 6, kEntryBytes = 16;
+  std::vector<std::uint8_t> out;
+  put16(out, 0);  // reserved
+  put16(out, 1);  // an icon, not a cursor
+  put16(out, static_cast<std::uint16_t>(canvases.size()));
+  std::vector<std::uint8_t> images;
+  auto offset = static_cast<std::uint32_t>(kDirectoryBytes + kEntryBytes * canvases.size());
+  for (const Canvas& canvas : canvases) {
+    // Each one-image icon's entry, pointed at where its image lands in the set.
+    const std::vector<std::uint8_t> single = encodeIcon(canvas);
+    out.insert(out.end(), single.begin() + kDirectoryBytes,
+               single.begin() + kDirectoryBytes + kEntryBytes - 4);
+    put32(out, offset + static_cast<std::uint32_t>(images.size()));
+    images.insert(images.end(), single.begin() + kDirectoryBytes + kEntryBytes, single.end());
+  }
+  out.insert(out.end(), images.begin(), images.end());
   return out;
 }
 

@@ -17,6 +17,9 @@ std::vector<std::uint8_t> encodeBitmap(const Canvas& canvas);
 // One image of at most 256 x 256; Colour::None pixels become transparent.
 std::vector<std::uint8_t> encodeIcon(const Canvas& canvas);
 
+// One icon holding every canvas, in their order, each as encodeIcon writes it alone.
+std::vector<std::uint8_t> encodeIconSet(const std::vector<Canvas>& canvases);
+
 // A PNG with a palette of the 16 colours and one transparent entry for Colour::None. Its
 // data is stored without compression: no compressor needed, and the same bytes every time.
 std::vector<std::uint8_t> encodePng(const Canvas& canvas);

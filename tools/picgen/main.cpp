@@ -1,9 +1,11 @@
 // picgen: draws the game's pictures and writes them as 16-colour files.
 //   picgen <window pictures dir> <tank bitmaps dir>
 //   picgen --icons <dir>
+//   picgen --windows-icon <file.ico>
 // The first directory gets the pictures compiled into the window, the second the twelve
 // tank bitmaps that lie beside the program. With --icons it writes the icon for desktop
-// icon themes instead, as <size>.png for each size.
+// icon themes instead, as <size>.png for each size; with --windows-icon the Windows
+// program's icon, every size it asks for in one file.
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -68,16 +70,27 @@ void writeThemeIcons(const fs::path& dir) {
 
 }  // namespace
 
+void writeWindowsIcon(const fs::path& file) {
+  std::vector<picgen::Canvas> images;
+  for (const int size : picgen::windowsIconSizes()) images.push_back(picgen::themeIcon(size));
+  writeFile(file, picgen::encodeIconSet(images));
+}
+
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::cerr << "usage: picgen <window pictures dir> <tank bitmaps dir>\n"
-                 "       picgen --icons <dir>\n";
+                 "       picgen --icons <dir>\n"
+                 "       picgen --windows-icon <file.ico>\n";
     return 2;
   }
   try {
     if (std::string(argv[1]) == "--icons") {
       fs::create_directories(argv[2]);
       writeThemeIcons(argv[2]);
+      return 0;
+    }
+    if (std::string(argv[1]) == "--windows-icon") {
+      writeWindowsIcon(argv[2]);
       return 0;
     }
     const fs::path windowDir = argv[1];

@@ -46,6 +46,11 @@ const std::vector<int>& themeIconSizes() {
   return sizes;
 }
 
+const std::vector<int>& windowsIconSizes() {
+  static const std::vector<int> sizes = {16, 24, 32, 48, 64, 128, 256};
+  return sizes;
+}
+
 Canvas smallIcon() {
   Canvas canvas(16, 16, Colour::None);
   canvas.stamp(0, 0, kSmallTank,
@@ -67,6 +72,7 @@ Canvas themeIcon(int size) {
   switch (size) {
     case 16:
     case 22:
+    case 24:
       return enlarged(smallIcon(), 1, size);
     case 48:
       return enlarged(smallIcon(), 3, size);

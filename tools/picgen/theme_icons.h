@@ -13,10 +13,15 @@ namespace picgen {
 // 16, 22, 32, 48, 64, 128 and 256.
 const std::vector<int>& themeIconSizes();
 
+// The sizes of a Windows program's icon, as Explorer, the taskbar and the title bar ask for
+// them: 16, 24, 32, 48, 64, 128 and 256.
+const std::vector<int>& windowsIconSizes();
+
 // 16 x 16 with transparent pixels: the icon's tank alone, for the smallest sizes.
 Canvas smallIcon();
 
-// The icon at one of themeIconSizes(); std::invalid_argument for any other size.
+// The icon at one of themeIconSizes() or windowsIconSizes(); std::invalid_argument for any other
+// size.
 Canvas themeIcon(int size);
 
 }  // namespace picgen

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
@@ -67,6 +68,30 @@ std::optional<WindowInfo> describeWindow(const std::string& id, const std::strin
 
 std::string clipboard() {
   return runTool({"xclip", "-o", "-selection", "clipboard"}, 3s).out;
+}
+
+// Makes a copy and waits until the clipboard holds something else than the sentinel. Under
+// Wine the copy is made again every few seconds: Wine takes the sentinel into the Windows
+// clipboard once it sees it, and on a busy machine that can come after the program's copy
+// and replace it.
+std::optional<std::string> awaitCopy(const std::function<void()>& copy) {
+  const auto deadline = Clock::now() + kPatience;
+  const std::chrono::milliseconds again = underWine() ? 3s : kPatience;
+  std::string text;
+  do {
+    copy();
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (waitUntil(
+            [&] {
+              text = clipboard();
+              return text != kSentinel;
+            },
+            std::clamp(left, 0ms, again))) {
+      return text;
+    }
+  } while (Clock::now() < deadline);
+  return std::nullopt;
 }
 
 void xdotool(std::vector<std::string> arguments) {
@@ -140,11 +165,28 @@ Program::Program(const Options& options) {
   }
   std::ofstream(scratch_ / "sentinel") << kSentinel;
 
-  std::vector<std::string> environment = {"QT_QPA_PLATFORM=xcb",
-                                          "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"};
+  std::vector<std::string> environment;
+  std::vector<std::string> argv = options.launcher;
+  if (underWine()) {
+    // Each run has a wineserver of its own: Wine bridges the clipboard only to the display
+    // of its prefix's first program, and every row has a display of its own. A copy of
+    // links costs nothing and leaves the run's prefix as it was made.
+    winePrefix_ = options.winePrefix;
+    if (winePrefix_.empty()) {
+      winePrefix_ = wineRowPrefix();
+      ownsWinePrefix_ = !winePrefix_.empty();
+      if (!ownsWinePrefix_) {
+        why_ = "cannot copy the Wine prefix " ZHUKLONY_WINE_PREFIX;
+        return;
+      }
+    }
+    environment = {"WINEPREFIX=" + winePrefix_.string(), "WINEDEBUG=-all"};
+    argv.push_back("wine");
+  } else {
+    environment = {"QT_QPA_PLATFORM=xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"};
+  }
   environment.insert(environment.end(), options.extraEnvironment.begin(),
                      options.extraEnvironment.end());
-  std::vector<std::string> argv = options.launcher;
   if (options.command.empty()) {
     argv.push_back(ZHUKLONY_PROGRAM);
   } else {
@@ -179,10 +221,14 @@ Program::~Program() {
     if (!::testing::Test::HasFailure()) ADD_FAILURE() << "the program was still running";
     process_->stop(500ms);
   }
+  // The prefix's wineserver and the programs it keeps (its desktop, the clipboard's bridge).
+  std::error_code ignored;
+  if (!winePrefix_.empty())
+    runTool({"wineserver", "-k"}, 10s, {"WINEPREFIX=" + winePrefix_.string()});
+  if (ownsWinePrefix_) fs::remove_all(winePrefix_.parent_path(), ignored);
   if (::testing::Test::HasFailure() && !scratch_.empty()) {
     std::cerr << "--- program output ---\n" << log() << "----------------------\n";
   }
-  std::error_code ignored;
   if (!scratch_.empty()) fs::remove_all(scratch_, ignored);
 }
 
@@ -292,20 +338,15 @@ std::string Program::read(const Field& field) const {
     ADD_FAILURE() << "could not put the sentinel on the clipboard";
     return {};
   }
-  xdotool({"mousemove", std::to_string(screenX(field.rect.centerX())),
-           std::to_string(screenY(field.rect.centerY())), "click", "--repeat", "3", "--delay", "40",
-           "1", "key", "--delay", "30", "ctrl+a", "ctrl+c"});
-  std::string text;
-  const bool copied = waitUntil(
-      [&] {
-        text = clipboard();
-        return text != kSentinel;
-      },
-      kPatience);
-  if (!copied) ADD_FAILURE() << "nothing was copied from " << field.name;
-  ownsClipboard_ = copied;
+  const std::optional<std::string> text = awaitCopy([&] {
+    xdotool({"mousemove", std::to_string(screenX(field.rect.centerX())),
+             std::to_string(screenY(field.rect.centerY())), "click", "--repeat", "3", "--delay",
+             "40", "1", "key", "--delay", "30", "ctrl+a", "ctrl+c"});
+  });
+  if (!text) ADD_FAILURE() << "nothing was copied from " << field.name;
+  ownsClipboard_ = text.has_value();
   sentinel.waitForExit(1s);
-  return copied ? text : std::string();
+  return text.value_or(std::string());
 }
 
 QImage screenshot(const std::string& display, const std::optional<Rect>& part) {
@@ -338,9 +379,45 @@ QImage Program::windowShot() const {
   return grab(main_.left, main_.top, main_.width, main_.height);
 }
 
+namespace {
+
+bool isSeparator(const std::string& line) {
+  return line.size() >= 3 && line.find_first_not_of('-') == std::string::npos;
+}
+
+// A Windows message box copies itself as blocks between lines of dashes: its title, its
+// text, its buttons. The text is the block after the one that is the box's title.
+std::optional<std::string> boxText(const std::string& copy, const std::string& title) {
+  std::vector<std::string> blocks(1);
+  std::istringstream lines(copy);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (isSeparator(line)) {
+      if (!blocks.back().empty()) blocks.emplace_back();
+    } else {
+      blocks.back() += (blocks.back().empty() ? "" : "\n") + line;
+    }
+  }
+  for (std::size_t i = 0; i + 1 < blocks.size(); ++i) {
+    if (blocks[i] == title) return blocks[i + 1];
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::vector<std::string> Program::messageBoxes() const {
   if (!process_) return {};
-  return accessibility::messageBoxes(process_->pid());
+  if (!underWine()) return accessibility::messageBoxes(process_->pid());
+  // A box is a window of its own beside the main one; it has the keyboard while it is open.
+  std::vector<std::string> texts;
+  for (const WindowInfo& w : visibleWindows()) {
+    if (w.overrideRedirect || w.id == main_.id) continue;
+    const std::optional<std::string> copy = copyFocused({});
+    if (!copy) continue;
+    if (const std::optional<std::string> text = boxText(*copy, w.name)) texts.push_back(*text);
+  }
+  return texts;
 }
 
 std::optional<std::string> Program::waitForMessageBox(std::chrono::milliseconds timeout) const {
@@ -361,9 +438,26 @@ bool Program::dismissMessageBox() const {
 }
 
 void Program::syncWithProgram() const {
+  if (underWine()) {
+    // Wine's bridge answers the display from the copy it keeps, not from the program; a
+    // copy of the field that has the keyboard comes after the pointer's events instead.
+    if (!copyFocused({"ctrl+a"})) ADD_FAILURE() << "no copy to wait for the pointer with";
+    return;
+  }
   // The program owns the clipboard since its last copy; xclip's request reaches it
   // behind the pointer's events, so by its answer the program has taken them all.
   runTool({"xclip", "-o", "-selection", "clipboard"}, 3s);
+}
+
+std::optional<std::string> Program::copyFocused(const std::vector<std::string>& select) const {
+  Child sentinel({"xclip", "-selection", "clipboard", "-i", "-quiet"},
+                 Child::Options{.input = scratch_ / "sentinel"});
+  if (!waitUntil([&] { return clipboard() == kSentinel; }, kPatience)) return std::nullopt;
+  std::vector<std::string> names = select;
+  names.push_back("ctrl+c");
+  const std::optional<std::string> text = awaitCopy([&] { keys(names); });
+  sentinel.waitForExit(1s);
+  return text;
 }
 
 void Program::hover(int x, int y) const {
@@ -384,6 +478,22 @@ void Program::sweepImage8(int n) const {
 std::optional<int> Program::waitForExit(std::chrono::milliseconds timeout) const {
   if (!process_) return std::nullopt;
   return process_->waitForExit(timeout);
+}
+
+bool underWine() {
+  return std::string_view(ZHUKLONY_WINE_PREFIX) != "";
+}
+
+std::filesystem::path wineRowPrefix() {
+  // Beside the run's prefix, on its file system: links cannot cross to another.
+  const fs::path rows = fs::path(ZHUKLONY_WINE_PREFIX).parent_path() / "rows";
+  std::error_code error;
+  fs::create_directories(rows, error);
+  std::string pattern = (rows / "XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return {};
+  const fs::path prefix = fs::path(pattern) / "prefix";
+  if (!runTool({"cp", "-al", ZHUKLONY_WINE_PREFIX, prefix.string()}).ok()) return {};
+  return prefix;
 }
 
 void expectExitCodeZero(const Program& program) {

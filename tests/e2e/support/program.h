@@ -1,6 +1,8 @@
 // The real zhuklony on the test's display, and a player's hands and eyes on it:
 // clicks and keys through xdotool, fields through the clipboard, the screen through
-// screenshots, windows through xwininfo, message boxes through AT-SPI.
+// screenshots, windows through xwininfo, message boxes through AT-SPI. The Windows
+// program runs under Wine, which bridges its clipboard to the display's; there its message
+// boxes are read by copying them (ctrl+c), as on Windows.
 #pragma once
 
 #include <QImage>
@@ -93,6 +95,8 @@ class Program {
     std::vector<std::string> extraEnvironment = {};  // "NAME=value"
     int scale = 1;  // QT_SCALE_FACTOR it runs with: screen pixels per window pixel
     std::vector<std::string> launcher = {};  // runs the command, e.g. with fewer rights
+    // Under Wine: the prefix it runs in; empty: a copy of the test run's own.
+    std::filesystem::path winePrefix = {};
   };
 
   // Starts the program and waits for its window. started() tells whether that worked;
@@ -157,9 +161,14 @@ class Program {
   int screenY(int y) const { return clientTop_ + y * scale_; }
   QImage grab(int left, int top, int width, int height) const;
   void syncWithProgram() const;
+  // Copies with ctrl+c what has the keyboard now (after `select`, e.g. ctrl+a); nothing when
+  // no copy came.
+  std::optional<std::string> copyFocused(const std::vector<std::string>& select) const;
 
   std::filesystem::path scratch_;
-  std::filesystem::path folder_;  // the program's working folder, inside scratch_
+  std::filesystem::path folder_;      // the program's working folder, inside scratch_
+  std::filesystem::path winePrefix_;  // under Wine
+  bool ownsWinePrefix_ = false;       // a copy of the run's, removed with the scratch folder
   std::unique_ptr<Child> process_;
   WindowInfo main_;
   int clientTop_ = 0;
@@ -168,6 +177,12 @@ class Program {
   mutable bool ownsClipboard_ = false;  // the program, since its last copy
   std::string why_;
 };
+
+// Whether the program under test is a Windows program, run by Wine.
+bool underWine();
+// A fresh prefix for one run: a copy (of hard links) of the test run's; empty when none
+// could be made. The caller removes the folder it is in.
+std::filesystem::path wineRowPrefix();
 
 // After an exit command: the program ends, with exit code 0.
 void expectExitCodeZero(const Program& program);

@@ -1,0 +1,47 @@
+# Copies into FOLDER the DLLs that the programs and plugins named in FILES (paths in FOLDER,
+# comma-separated) import, and those that these import in turn, from the folders of DIRS
+# (comma-separated): what objdump -p (OBJDUMP) lists as their "DLL Name". A DLL in none of
+# DIRS is Windows' own and is left to it; they are named in one line. Each copied DLL is
+# stripped of what linking does not need (STRIP): debugging symbols, which the compiler's
+# runtime carries. Run at install time.
+cmake_minimum_required(VERSION 3.25)
+string(REPLACE "," ";" files "${FILES}")
+string(REPLACE "," ";" dirs "${DIRS}")
+set(pending "")
+foreach(file IN LISTS files)
+  list(APPEND pending "${FOLDER}/${file}")
+endforeach()
+set(seen "")
+set(windows_own "")
+while(pending)
+  list(POP_FRONT pending binary)
+  execute_process(COMMAND "${OBJDUMP}" -p "${binary}" OUTPUT_VARIABLE dump
+                  COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX MATCHALL "DLL Name: [^\r\n]+" imports "${dump}")
+  foreach(import IN LISTS imports)
+    string(REGEX REPLACE "^DLL Name: " "" dll "${import}")
+    string(TOLOWER "${dll}" key)
+    if(key IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen "${key}")
+    set(found "")
+    foreach(dir IN LISTS dirs)
+      if(EXISTS "${dir}/${dll}")
+        set(found "${dir}/${dll}")
+        break()
+      endif()
+    endforeach()
+    if(found)
+      file(INSTALL "${found}" DESTINATION "${FOLDER}")
+      execute_process(COMMAND "${STRIP}" --strip-unneeded "${FOLDER}/${dll}"
+                      COMMAND_ERROR_IS_FATAL ANY)
+      list(APPEND pending "${FOLDER}/${dll}")
+    else()
+      list(APPEND windows_own "${dll}")
+    endif()
+  endforeach()
+endwhile()
+list(SORT windows_own CASE INSENSITIVE)
+list(JOIN windows_own " " windows_own)
+message(STATUS "Left to Windows: ${windows_own}")
