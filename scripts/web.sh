@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The game in the browser: builds Qt for WebAssembly (scripts/qt.sh, cached), the game
+# against it and the page's folder, build-web/page (and build-web/zhuklony-web.tar.gz), then
+# serves that folder on 127.0.0.1 and prints its address.
+#
+#   bash scripts/web.sh          build, then serve (PORT=8080 by default)
+#   bash scripts/web.sh build    build only
+#   bash scripts/web.sh test     build, then the page's end-to-end tests in Chromium
+#
+# Debian 13 builds it (its Emscripten fits its Qt). On another release the build runs in a
+# fresh Debian 13 container (scripts/container.sh trixie) and the built folder comes back
+# into this checkout.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+what=${1:-serve}
+build=${WEB_BUILD:-build-web}
+jobs=${JOBS:-$(nproc)}
+. /etc/os-release
+case $what in serve | build | test) ;; *) echo "usage: $0 [build|serve|test]" >&2; exit 2 ;; esac
+
+if [ "${VERSION_CODENAME:-}" != trixie ]; then
+  # The container works on a copy of the checkout; its build folder comes back here.
+  if [ "$what" = test ]; then
+    exec bash scripts/container.sh trixie bash scripts/web.sh test
+  fi
+  bash scripts/container.sh trixie bash -c \
+    "bash scripts/web.sh build && tar -C /src -cf - $build/page $build/zhuklony-web.tar.gz" \
+    >"$root/.web-page.tar"
+  rm -rf "$build/page"
+  mkdir -p "$build"
+  tar -xf "$root/.web-page.tar" && rm -f "$root/.web-page.tar"
+else
+  PLATFORMS=web TREE_CHECKS=no bash scripts/setup.sh
+  start=$SECONDS
+  qt=$(bash scripts/qt.sh wasm)
+  mkdir -p "$build"
+  export EMSDK=/usr/share/emscripten
+  # Debian's Qt leaves out platform plugins unless asked: the page needs the wasm one.
+  "$qt/bin/qt-cmake" -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF >"$build/configure.log" 2>&1 ||
+    { cat "$build/configure.log" >&2; exit 1; }
+  cmake --build "$build" -j "$jobs"
+  echo "web.sh: the page built in $((SECONDS - start)) s: $build/page, $build/zhuklony-web.tar.gz" >&2
+fi
+
+case $what in
+  build) ;;
+  serve)
+    port=${PORT:-8080}
+    echo "web.sh: serving $build/page at http://127.0.0.1:$port/ (ctrl+c ends)"
+    # Python's server knows application/wasm.
+    exec python3 -m http.server --bind 127.0.0.1 --directory "$build/page" "$port"
+    ;;
+  test)
+    exit 1
+    ;;
+esac
