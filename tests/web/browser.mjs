@@ -1,0 +1,116 @@
+// A player's hands and eyes on the game's page in Debian's Chromium, for the page's tests:
+// one command a line on standard input (JSON), one answer a line on standard output (JSON).
+// Chromium runs headless and is kept off the network; the page is opened at the address
+// given, with the clipboard allowed to it (fields are read as a player would copy them).
+//
+//   node browser.mjs <address> [<browser>]
+import puppeteer from 'puppeteer-core';
+import { createInterface } from 'node:readline';
+
+const [address, executablePath = 'chromium'] = process.argv.slice(2);
+const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
+  '--no-first-run', '--disable-gpu', '--window-size=1024,768'];
+if (process.getuid?.() === 0) args.push('--no-sandbox');  // Chromium refuses root otherwise
+
+const answer = (value) => process.stdout.write(JSON.stringify(value) + '\n');
+const messages = [];  // what the page said on its console, and its errors
+
+const browser = await puppeteer.launch({ executablePath, headless: true, args });
+const context = browser.defaultBrowserContext();
+await context.overridePermissions(new URL(address).origin,
+  ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+const page = await browser.newPage();
+await page.setViewport({ width: 1024, height: 768 });
+page.on('console', (m) => messages.push({ type: m.type(), text: m.text() }));
+page.on('pageerror', (e) => messages.push({ type: 'pageerror', text: String(e?.message ?? e) }));
+// The page's program, seen from outside: its Emscripten module, caught as the page creates
+// it, whose file system the tests change as a player would change the game's folder.
+await page.evaluateOnNewDocument(() => {
+  let entry;
+  Object.defineProperty(window, 'zhuklony_entry', {
+    configurable: true,
+    get: () => entry,
+    set: (create) => {
+      entry = (config) => {
+        (config.preRun ??= []).push((module) => { window.__zhuklonyModule = module; });
+        return create(config);
+      };
+    },
+  });
+});
+
+const commands = {
+  async open() {
+    await page.goto(address);
+    return { title: await page.title() };
+  },
+  async click({ x, y, button = 'left', count = 1 }) {
+    await page.mouse.click(x, y, { button, count, delay: 20 });
+  },
+  async move({ x, y, steps = 1 }) { await page.mouse.move(x, y, { steps }); },
+  async keys({ keys }) {
+    for (const key of keys) await page.keyboard.press(key, { delay: 20 });
+  },
+  async copy() {
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyA');
+    await page.keyboard.press('KeyC');
+    await page.keyboard.up('Control');
+  },
+  async clipboard() { return { text: await page.evaluate(() => navigator.clipboard.readText()) }; },
+  async setClipboard({ text }) {
+    await page.evaluate((t) => navigator.clipboard.writeText(t), text);
+  },
+  async shot({ path, x, y, width, height }) {
+    await page.screenshot({ path, clip: { x, y, width, height } });
+  },
+  async page() {
+    return await page.evaluate(() => ({
+      ended: !document.getElementById('ended').hidden,
+      endedText: document.getElementById('ended').innerText,
+      screenShown: !document.getElementById('screen').hidden,
+      title: document.title,
+      // Qt's windows, by their titles, and the cursor each one's contents show.
+      windows: [...document.querySelectorAll('#screen *')].flatMap((e) =>
+        e.shadowRoot ? [...e.shadowRoot.querySelectorAll('.qt-window')] : [])
+        .filter((w) => w.style.display !== 'none')
+        .map((w) => ({
+          title: w.querySelector('.title-bar .window-name, .title')?.innerText ?? '',
+          cursor: [...w.querySelectorAll('*')].map((e) => e.style.cursor).find(Boolean) ?? '',
+          left: w.getBoundingClientRect().left, top: w.getBoundingClientRect().top,
+          width: w.getBoundingClientRect().width, height: w.getBoundingClientRect().height,
+        })),
+    }));
+  },
+  async messages() { return { messages }; },
+  async remove({ name }) {
+    return await page.evaluate((n) => {
+      const fs = window.__zhuklonyModule.FS;
+      window.__zhuklonyRemoved ??= {};
+      window.__zhuklonyRemoved[n] = fs.readFile('/' + n);
+      fs.unlink('/' + n);
+      return { removed: n };
+    }, name);
+  },
+  async restore({ name }) {
+    return await page.evaluate((n) => {
+      window.__zhuklonyModule.FS.writeFile('/' + n, window.__zhuklonyRemoved[n]);
+      return { restored: n };
+    }, name);
+  },
+  async evaluate({ script }) { return { value: await page.evaluate(script) }; },
+  async wait({ ms }) { await new Promise((r) => setTimeout(r, ms)); },
+  async close() { await browser.close(); process.exit(0); },
+};
+
+const lines = createInterface({ input: process.stdin });
+for await (const line of lines) {
+  let command;
+  try {
+    command = JSON.parse(line);
+    answer({ ok: true, ...(await commands[command.do](command)) });
+  } catch (error) {
+    answer({ ok: false, error: String(error?.message ?? error) });
+  }
+}
+await browser.close();
