@@ -53,6 +53,17 @@ case $what in
     exec python3 -m http.server --bind 127.0.0.1 --directory "$build/page" "$port"
     ;;
   test)
-    exit 1
+    # The driver, pinned by the lock file; never a browser of its own (Debian's Chromium).
+    # npm's cache is kept beside the Qt build's, so a fresh container installs it offline.
+    cache=${ZHUKLONY_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zhuklony}
+    (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --prefer-offline --no-audit --no-fund \
+      --cache "$cache/npm" --loglevel=error >/dev/null)
+    # The tests run on this machine, built by its own compiler, in a tree of their own.
+    tests=$build-tests
+    cmake -S . -B "$tests" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZHUKLONY_BENCH=OFF \
+      -DZHUKLONY_WEB_PAGE="$root/$build/page" >"$build/tests-configure.log" 2>&1 ||
+      { cat "$build/tests-configure.log" >&2; exit 1; }
+    cmake --build "$tests" -j "$jobs" --target web_tests
+    exec ctest --test-dir "$tests" -L web -j "${WEB_JOBS:-4}" --output-on-failure
     ;;
 esac

@@ -47,7 +47,12 @@ const commands = {
   async click({ x, y, button = 'left', count = 1 }) {
     await page.mouse.click(x, y, { button, count, delay: 20 });
   },
-  async move({ x, y, steps = 1 }) { await page.mouse.move(x, y, { steps }); },
+  // Each move reaches the page before the next: Chromium hands pointer moves to the page once
+  // a frame, the last of those that came in between, and the game counts every move.
+  async move({ x, y }) {
+    await page.mouse.move(x, y);
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0))));
+  },
   async keys({ keys }) {
     for (const key of keys) await page.keyboard.press(key, { delay: 20 });
   },
@@ -65,6 +70,17 @@ const commands = {
     await page.screenshot({ path, clip: { x, y, width, height } });
   },
   async page() {
+    // A page being loaded anew ("Начать снова") has nothing to look at until it is loaded.
+    for (let tries = 0; ; ++tries) {
+      try {
+        return await commands.look();
+      } catch (error) {
+        if (tries >= 50 || !/context|navigat/i.test(String(error?.message))) throw error;
+        await new Promise((r) => setTimeout(r, 100));
+      }
+    }
+  },
+  async look() {
     return await page.evaluate(() => ({
       ended: !document.getElementById('ended').hidden,
       endedText: document.getElementById('ended').innerText,
@@ -77,8 +93,9 @@ const commands = {
         .map((w) => ({
           title: w.querySelector('.title-bar .window-name, .title')?.innerText ?? '',
           cursor: [...w.querySelectorAll('*')].map((e) => e.style.cursor).find(Boolean) ?? '',
-          left: w.getBoundingClientRect().left, top: w.getBoundingClientRect().top,
-          width: w.getBoundingClientRect().width, height: w.getBoundingClientRect().height,
+          // the window's own area (menu bar and client area), where Qt draws it
+          ...(({ left, top, width, height }) => ({ left, top, width, height }))(
+            w.querySelector('canvas').getBoundingClientRect()),
         })),
     }));
   },
