@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <filesystem>
 #include <thread>
 
@@ -95,6 +96,13 @@ Page::Page() : server_(std::make_unique<QProcess>()), browser_(std::make_unique<
 }
 
 Page::~Page() {
+  // A failed row keeps what the page showed at its end.
+  if (started_ && ::testing::Test::HasFailure()) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name() + "-page";
+    std::replace(name.begin(), name.end(), '/', '-');
+    e2e::save(windowShot(), name);
+  }
   if (browser_->state() != QProcess::NotRunning) {
     command({{"do", "close"}});
     if (!browser_->waitForFinished(5000)) browser_->kill();
@@ -312,7 +320,8 @@ int waitForBoard(const Page& page, const game::MatchState& match) {
       kPatience, 50ms);
   if (differing != 0) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    std::replace(name.begin(), name.end(), '/', '-');
     e2e::save(shot, name + "-seen");
     e2e::save(expected, name + "-expected");
   }
