@@ -19,17 +19,26 @@ jobs=${JOBS:-$(nproc)}
 . /etc/os-release
 case $what in serve | build | test) ;; *) echo "usage: $0 [build|serve|test]" >&2; exit 2 ;; esac
 
+cache=${ZHUKLONY_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zhuklony}
+# The tests' driver, pinned by the lock file; never a browser of its own (Debian's Chromium).
+# npm's cache is kept beside the Qt build's, which a container shares: where this machine's
+# npm reaches the registry, a fresh container installs from that cache.
+driver() {
+  (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --prefer-offline --no-audit --no-fund \
+    --cache "$cache/npm" --loglevel=error >/dev/null)
+}
+
 if [ "${VERSION_CODENAME:-}" != trixie ]; then
-  # The container works on a copy of the checkout; its build folder comes back here.
   if [ "$what" = test ]; then
+    ! command -v npm >/dev/null || driver
     exec bash scripts/container.sh trixie bash scripts/web.sh test
   fi
-  bash scripts/container.sh trixie bash -c \
-    "bash scripts/web.sh build && tar -C /src -cf - $build/page $build/zhuklony-web.tar.gz" \
-    >"$root/.web-page.tar"
+  # The container keeps its copy of the checkout until the next one is made.
+  bash scripts/container.sh trixie bash scripts/web.sh build
+  made=build/containers/trixie/root/src/$build
   rm -rf "$build/page"
   mkdir -p "$build"
-  tar -xf "$root/.web-page.tar" && rm -f "$root/.web-page.tar"
+  cp -a "$made/page" "$made/zhuklony-web.tar.gz" "$build/"
 else
   PLATFORMS=web TREE_CHECKS=no bash scripts/setup.sh
   start=$SECONDS
@@ -53,11 +62,7 @@ case $what in
     exec python3 -m http.server --bind 127.0.0.1 --directory "$build/page" "$port"
     ;;
   test)
-    # The driver, pinned by the lock file; never a browser of its own (Debian's Chromium).
-    # npm's cache is kept beside the Qt build's, so a fresh container installs it offline.
-    cache=${ZHUKLONY_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zhuklony}
-    (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --prefer-offline --no-audit --no-fund \
-      --cache "$cache/npm" --loglevel=error >/dev/null)
+    driver
     # The tests run on this machine, built by its own compiler, in a tree of their own.
     tests=$build-tests
     cmake -S . -B "$tests" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZHUKLONY_BENCH=OFF \

@@ -286,7 +286,13 @@ bool Page::waitForBox() const {
 }
 
 bool Page::dismissBox() const {
-  keys({"Enter"});
+  // Its one button, centred at the bottom, clicked: in Qt's page a click on the window below
+  // a box takes the keyboard from the box for good (not on the desktop), so Return would not
+  // reach it.
+  const std::vector<PageWindow> others = otherWindows();
+  if (others.empty()) return true;
+  const Rect box = others.front().area;
+  clickPage(box.centerX(), box.top + box.height - 27);
   return waitUntil([&] { return otherWindows().empty(); }, kPatience, 50ms);
 }
 

@@ -63,7 +63,7 @@ class Page {
   // Windows besides the main one, the menus' and the boxes'.
   std::vector<PageWindow> otherWindows() const;
   bool waitForBox() const;  // a window with a title besides the main one
-  bool dismissBox() const;  // Return on it, then waits until it is gone
+  bool dismissBox() const;  // clicks its button, then waits until it is gone
   // What the page said on its console and its errors, one line each.
   std::vector<std::string> messages() const;
 

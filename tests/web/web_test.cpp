@@ -232,10 +232,41 @@ TEST(Failure, MissingTankBitmapIsReportedAndPlayGoesOn) {
   ASSERT_TRUE(page.choose(PopupItem::NewGame));
   game::NewGame(replay.match);
   ASSERT_TRUE(page.waitForBox()) << "no error box";
+
+  // The box is modal, and the window's timers tick on under it: the status refresh shows the
+  // dealt tanks' pictures (their built-in ones, as no bitmap was read) where the board was
+  // empty, and a click on tank 2 selects nothing.
+  const Rect box = page.otherWindows().front().area;
+  const Rect boxInClient{box.left - page.clientLeft(), box.top - page.clientTop() - 30, box.width,
+                         box.height + 30};  // with its title bar
+  const QImage empty = e2e::expectedBoard(game::MatchState{}, e2e::background(page.clientShot()));
+  const auto apart = [](const Rect& a, const Rect& b) {
+    return a.left + a.width <= b.left || b.left + b.width <= a.left || a.top + a.height <= b.top ||
+           b.top + b.height <= a.top;
+  };
+  int looked = 0;
+  for (int n = 1; n <= game::kTankCount; ++n) {
+    const Rect c = cell(replay.match.tank(n).column, replay.match.tank(n).row);
+    if (!apart(c, boxInClient)) continue;
+    ++looked;
+    EXPECT_TRUE(e2e::waitUntil(
+        [&] {
+          const QImage shot = page.clientShot().copy(c.left, c.top, c.width, c.height);
+          return e2e::imageDifference(shot, empty.copy(c.left, c.top, c.width, c.height)) > 0;
+        },
+        e2e::kPatience, 100ms))
+        << "tank " << n << " not shown while the box is open";
+  }
+  EXPECT_GT(looked, 0) << "the box hides every tank";
+  const game::Tank& two = replay.match.tank(2);
+  ASSERT_TRUE(apart(cell(two.column, two.row), boxInClient));
+  page.click(cell(two.column, two.row));
   ASSERT_TRUE(page.dismissBox());
+  EXPECT_FALSE(e2e::waitUntil([&] { return !page.otherWindows().empty(); }, 1s, 100ms))
+      << "the click under the box reached the window";
+  EXPECT_EQ(page.read(e2e::Edit4), "0") << "tank 2 was selected under the box";
 
   // The deal stands as far as the command got: hovering tank 2 shows its dealt numbers.
-  const game::Tank& two = replay.match.tank(2);
   page.hover(cell(two.column, two.row));
   EXPECT_EQ(page.read(e2e::LabeledEdit1), decimal(two.life));
 
