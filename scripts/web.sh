@@ -31,10 +31,10 @@ driver() {
 if [ "${VERSION_CODENAME:-}" != trixie ]; then
   if [ "$what" = test ]; then
     ! command -v npm >/dev/null || driver
-    exec bash scripts/container.sh trixie bash scripts/web.sh test
+    exec bash scripts/container.sh trixie env WEB_BUILD="$build" JOBS="$jobs" bash scripts/web.sh test
   fi
   # The container keeps its copy of the checkout until the next one is made.
-  bash scripts/container.sh trixie bash scripts/web.sh build
+  bash scripts/container.sh trixie env WEB_BUILD="$build" JOBS="$jobs" bash scripts/web.sh build
   made=build/containers/trixie/root/src/$build
   rm -rf "$build/page"
   mkdir -p "$build"

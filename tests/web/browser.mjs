@@ -99,6 +99,25 @@ const commands = {
         })),
     }));
   },
+  // What Qt's accessibility layer tells a screen reader, as the desktop tests read boxes
+  // through AT-SPI: the texts of each window's elements, once the layer is switched on as a
+  // screen reader's user switches it on (its button, read only by screen readers).
+  async spoken() {
+    return await page.evaluate(() => {
+      const roots = [...document.querySelectorAll('#screen *')].filter((e) => e.shadowRoot)
+        .map((e) => e.shadowRoot);
+      for (const root of roots) {
+        for (const b of root.querySelectorAll('button.hidden-visually-read-by-screen-reader')) b.click();
+      }
+      return {
+        windows: roots.flatMap((r) => [...r.querySelectorAll('.qt-window')])
+          .filter((w) => w.style.display !== 'none')
+          .map((w) => [...w.querySelectorAll('textarea, button, dialog, div, input')]
+            .map((e) => (e.tagName === 'INPUT' ? e.value : e.childElementCount === 0 ? e.innerText || e.textContent : ''))
+            .filter((t) => t && t.trim()).map((t) => t.trim())),
+      };
+    });
+  },
   async messages() { return { messages }; },
   async remove({ name }) {
     return await page.evaluate((n) => {

@@ -285,6 +285,14 @@ bool Page::waitForBox() const {
       kPatience, 50ms);
 }
 
+std::vector<std::string> Page::boxTexts() const {
+  const QJsonArray windows = command({{"do", "spoken"}})["windows"].toArray();
+  std::vector<std::string> texts;
+  if (windows.size() < 2) return texts;
+  for (const QJsonValue& t : windows.at(1).toArray()) texts.push_back(t.toString().toStdString());
+  return texts;
+}
+
 bool Page::dismissBox() const {
   // Its one button, centred at the bottom, clicked: in Qt's page a click on the window below
   // a box takes the keyboard from the box for good (not on the desktop), so Return would not

@@ -63,6 +63,10 @@ class Page {
   // Windows besides the main one, the menus' and the boxes'.
   std::vector<PageWindow> otherWindows() const;
   bool waitForBox() const;  // a window with a title besides the main one
+  // The texts Qt's accessibility layer gives a screen reader for the first window besides the
+  // main one (a box: its title, its message, its button), as the desktop tests read boxes
+  // through AT-SPI.
+  std::vector<std::string> boxTexts() const;
   bool dismissBox() const;  // clicks its button, then waits until it is gone
   // What the page said on its console and its errors, one line each.
   std::vector<std::string> messages() const;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QStringList>
+#include <algorithm>
 #include <string>
 
 #include "game/computer_turn.h"
@@ -211,6 +212,11 @@ TEST(Victory, ComputerTurnsEndTheSecondDealInAModalBoxAndPlayGoesOn) {
   }
   page.sweepImage8(turns);
   ASSERT_TRUE(page.waitForBox()) << "no victory message after " << turns << " computer turns";
+  ASSERT_TRUE(game::SideDefeated(replay.match, game::Green))
+      << "the plan no longer ends in red's victory";
+  const std::vector<std::string> said = page.boxTexts();
+  EXPECT_NE(std::ranges::find(said, "Красные выиграли!"), said.end())
+      << testing::PrintToString(said);
   // Modal: the window takes no input, and its timers go on (the status refresh's caption).
   page.moveTo(600, 470);
   ASSERT_TRUE(page.dismissBox());
@@ -232,6 +238,9 @@ TEST(Failure, MissingTankBitmapIsReportedAndPlayGoesOn) {
   ASSERT_TRUE(page.choose(PopupItem::NewGame));
   game::NewGame(replay.match);
   ASSERT_TRUE(page.waitForBox()) << "no error box";
+  const std::vector<std::string> said = page.boxTexts();
+  EXPECT_NE(std::ranges::find(said, "Cannot open file " + missing), said.end())
+      << testing::PrintToString(said);
 
   // The box is modal, and the window's timers tick on under it: the status refresh shows the
   // dealt tanks' pictures (their built-in ones, as no bitmap was read) where the board was
