@@ -5,7 +5,8 @@
 #
 #   bash scripts/web.sh          build, then serve (PORT=8080 by default)
 #   bash scripts/web.sh build    build only
-#   bash scripts/web.sh test     build, then the page's end-to-end tests in Chromium
+#   bash scripts/web.sh test     build, then the page's end-to-end tests in Chromium (ctest -L
+#                                web, in build-web-tests/ or the tree WEB_TESTS_BUILD names)
 #
 # Debian 13 builds it (its Emscripten fits its Qt). On another release the build runs in a
 # fresh Debian 13 container (scripts/container.sh trixie) and the built folder comes back
@@ -63,8 +64,9 @@ case $what in
     ;;
   test)
     driver
-    # The tests run on this machine, built by its own compiler, in a tree of their own.
-    tests=$build-tests
+    # The tests run on this machine, built by its own compiler, in a tree of their own, or in
+    # the one WEB_TESTS_BUILD names (build/, where scripts/test.sh has built the rest).
+    tests=${WEB_TESTS_BUILD:-$build-tests}
     cmake -S . -B "$tests" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZHUKLONY_BENCH=OFF \
       -DZHUKLONY_WEB_PAGE="$root/$build/page" >"$build/tests-configure.log" 2>&1 ||
       { cat "$build/tests-configure.log" >&2; exit 1; }
