@@ -22,6 +22,8 @@ await context.overridePermissions(new URL(address).origin,
 const page = await browser.newPage();
 await page.setViewport({ width: 1024, height: 768 });
 page.on('console', (m) => messages.push({ type: m.type(), text: m.text() }));
+const requests = [];  // every address the page asked for
+page.on('request', (r) => requests.push(r.url()));
 page.on('pageerror', (e) => messages.push({ type: 'pageerror', text: String(e?.message ?? e) }));
 // The page's program, seen from outside: its Emscripten module, caught as the page creates
 // it, whose file system the tests change as a player would change the game's folder.
@@ -119,6 +121,7 @@ const commands = {
     });
   },
   async messages() { return { messages }; },
+  async requests() { return { requests, origin: new URL(address).origin }; },
   async remove({ name }) {
     return await page.evaluate((n) => {
       const fs = window.__zhuklonyModule.FS;

@@ -79,6 +79,18 @@ TEST(Page, OpensTheWindowAtItsPlaceWithAnEmptyBoardAndNoComplaint) {
   EXPECT_EQ(value.at(1).toString(), bytes.join(','));
 
   EXPECT_TRUE(complaints(page).empty()) << testing::PrintToString(complaints(page));
+
+  // Nothing from any other address: every request the page made went to its own server (or
+  // is a picture written into the page itself).
+  const QJsonObject asked = page.command({{"do", "requests"}});
+  const QString origin = asked["origin"].toString() + "/";
+  int own = 0;
+  for (const QJsonValue& url : asked["requests"].toArray()) {
+    const QString u = url.toString();
+    EXPECT_TRUE(u.startsWith(origin) || u.startsWith(QStringLiteral("data:"))) << u.toStdString();
+    own += u.startsWith(origin) ? 1 : 0;
+  }
+  EXPECT_GE(own, 5) << "the page, its script, style, program and icon";
 }
 
 TEST(PopupMenu, RightClickOpensTheGamesMenuNotTheBrowsers) {
