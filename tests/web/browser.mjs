@@ -86,6 +86,7 @@ const commands = {
     return await page.evaluate(() => ({
       ended: !document.getElementById('ended').hidden,
       endedText: document.getElementById('ended').innerText,
+      exitCode: document.getElementById('ended').dataset.exitCode ?? '',
       screenShown: !document.getElementById('screen').hidden,
       title: document.title,
       // Qt's windows, by their titles, and the cursor each one's contents show.

@@ -325,6 +325,7 @@ TEST_P(Exit, EndsTheGameAndThePageOffersToStartAgain) {
       e2e::kPatience, 100ms))
       << "the page does not say the game has ended";
   EXPECT_EQ(state.endedText, "Игра окончена. Начать снова");
+  EXPECT_EQ(state.exitCode, "0");
   EXPECT_TRUE(state.windows.empty() ||
               page.command({{"do", "evaluate"},
                             {"script", "document.getElementById('screen').hidden"}})["value"]
