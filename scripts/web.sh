@@ -67,8 +67,11 @@ case $what in
     # The tests run on this machine, built by its own compiler, in a tree of their own, or in
     # the one WEB_TESTS_BUILD names (build/, where scripts/test.sh has built the rest).
     tests=${WEB_TESTS_BUILD:-$build-tests}
-    cmake -S . -B "$tests" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZHUKLONY_BENCH=OFF \
-      -DZHUKLONY_WEB_PAGE="$root/$build/page" >"$build/tests-configure.log" 2>&1 ||
+    # A tree made already keeps its settings; it only learns where the page is.
+    settings=(-DZHUKLONY_WEB_PAGE="$root/$build/page")
+    [ -f "$tests/CMakeCache.txt" ] ||
+      settings+=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DZHUKLONY_BENCH=OFF)
+    cmake -S . -B "$tests" "${settings[@]}" >"$build/tests-configure.log" 2>&1 ||
       { cat "$build/tests-configure.log" >&2; exit 1; }
     cmake --build "$tests" -j "$jobs" --target web_tests
     exec ctest --test-dir "$tests" -L web -j "${WEB_JOBS:-4}" --output-on-failure

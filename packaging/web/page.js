@@ -8,6 +8,7 @@
 
   const end = (exit) => {
     screen.hidden = true;
+    ended.dataset.exitCode = exit.crashed ? '' : String(exit.code);  // as a shell would see it
     if (exit.crashed) {
       status.textContent = 'Игра остановилась из-за ошибки.';
       status.hidden = false;

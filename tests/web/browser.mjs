@@ -22,6 +22,8 @@ await context.overridePermissions(new URL(address).origin,
 const page = await browser.newPage();
 await page.setViewport({ width: 1024, height: 768 });
 page.on('console', (m) => messages.push({ type: m.type(), text: m.text() }));
+const requests = [];  // every address the page asked for
+page.on('request', (r) => requests.push(r.url()));
 page.on('pageerror', (e) => messages.push({ type: 'pageerror', text: String(e?.message ?? e) }));
 // The page's program, seen from outside: its Emscripten module, caught as the page creates
 // it, whose file system the tests change as a player would change the game's folder.
@@ -84,6 +86,7 @@ const commands = {
     return await page.evaluate(() => ({
       ended: !document.getElementById('ended').hidden,
       endedText: document.getElementById('ended').innerText,
+      exitCode: document.getElementById('ended').dataset.exitCode ?? '',
       screenShown: !document.getElementById('screen').hidden,
       title: document.title,
       // Qt's windows, by their titles, and the cursor each one's contents show.
@@ -119,6 +122,7 @@ const commands = {
     });
   },
   async messages() { return { messages }; },
+  async requests() { return { requests, origin: new URL(address).origin }; },
   async remove({ name }) {
     return await page.evaluate((n) => {
       const fs = window.__zhuklonyModule.FS;
@@ -135,7 +139,6 @@ const commands = {
     }, name);
   },
   async evaluate({ script }) { return { value: await page.evaluate(script) }; },
-  async wait({ ms }) { await new Promise((r) => setTimeout(r, ms)); },
   async close() { await browser.close(); process.exit(0); },
 };
 

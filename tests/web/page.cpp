@@ -260,6 +260,7 @@ PageState Page::state() const {
   state.title = s["title"].toString().toStdString();
   state.ended = s["ended"].toBool();
   state.endedText = s["endedText"].toString().simplified().toStdString();
+  state.exitCode = s["exitCode"].toString().toStdString();
   for (const QJsonValue& w : s["windows"].toArray()) {
     const QJsonObject o = w.toObject();
     state.windows.push_back(

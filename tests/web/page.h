@@ -30,6 +30,7 @@ struct PageState {
   std::string title;
   bool ended = false;  // "the game has ended", offered to start again
   std::string endedText;
+  std::string exitCode;             // the program's, once it has ended
   std::vector<PageWindow> windows;  // in the order Qt made them: the main window first
 };
 

@@ -79,6 +79,18 @@ TEST(Page, OpensTheWindowAtItsPlaceWithAnEmptyBoardAndNoComplaint) {
   EXPECT_EQ(value.at(1).toString(), bytes.join(','));
 
   EXPECT_TRUE(complaints(page).empty()) << testing::PrintToString(complaints(page));
+
+  // Nothing from any other address: every request the page made went to its own server (or
+  // is a picture written into the page itself).
+  const QJsonObject asked = page.command({{"do", "requests"}});
+  const QString origin = asked["origin"].toString() + "/";
+  int own = 0;
+  for (const QJsonValue& url : asked["requests"].toArray()) {
+    const QString u = url.toString();
+    EXPECT_TRUE(u.startsWith(origin) || u.startsWith(QStringLiteral("data:"))) << u.toStdString();
+    own += u.startsWith(origin) ? 1 : 0;
+  }
+  EXPECT_GE(own, 5) << "the page, its script, style, program and icon";
 }
 
 TEST(PopupMenu, RightClickOpensTheGamesMenuNotTheBrowsers) {
@@ -192,7 +204,8 @@ TEST(DebugPanel, ShowsItsFieldsAndGrantsMoves) {
   EXPECT_EQ(page.read(e2e::Edit2), decimal(replay.match.moveCounter));
 }
 
-// Plays until a side is defeated, in the page and in the replay alike.
+// The computer plays until a side is defeated, in the page and in the replay alike; the
+// victory is announced once.
 TEST(Victory, ComputerTurnsEndTheSecondDealInAModalBoxAndPlayGoesOn) {
   const Page page;
   ASSERT_TRUE(page.started()) << page.why();
@@ -217,7 +230,7 @@ TEST(Victory, ComputerTurnsEndTheSecondDealInAModalBoxAndPlayGoesOn) {
   const std::vector<std::string> said = page.boxTexts();
   EXPECT_NE(std::ranges::find(said, "Красные выиграли!"), said.end())
       << testing::PrintToString(said);
-  // Modal: the window takes no input, and its timers go on (the status refresh's caption).
+  // Out of Image8's way while the box is open, so no further turn is played.
   page.moveTo(600, 470);
   ASSERT_TRUE(page.dismissBox());
   EXPECT_EQ(waitForBoard(page, replay.match), 0) << replay.match;
@@ -313,6 +326,7 @@ TEST_P(Exit, EndsTheGameAndThePageOffersToStartAgain) {
       e2e::kPatience, 100ms))
       << "the page does not say the game has ended";
   EXPECT_EQ(state.endedText, "Игра окончена. Начать снова");
+  EXPECT_EQ(state.exitCode, "0");
   EXPECT_TRUE(state.windows.empty() ||
               page.command({{"do", "evaluate"},
                             {"script", "document.getElementById('screen').hidden"}})["value"]
