@@ -30,10 +30,17 @@ rm -rf "$work"
 mkdir -p "$work"
 
 start=$SECONDS
+# The certificate authorities this machine's administrator added (a proxy's, say), which the
+# container needs to reach what this machine reaches (npm's registry).
+hooks=()
+if compgen -G '/usr/local/share/ca-certificates/*.crt' >/dev/null; then
+  hooks=(--customize-hook='copy-in /usr/local/share/ca-certificates /usr/local/share'
+    --customize-hook='chroot "$1" update-ca-certificates >/dev/null')
+fi
 # A snapshot of the archive may hold an unstable whose Release file is past its Valid-Until
 # date; the container's apt keeps the same setting.
 mmdebstrap --variant=important --include=git,ca-certificates \
-  --aptopt='Acquire::Check-Valid-Until "false"' \
+  --aptopt='Acquire::Check-Valid-Until "false"' "${hooks[@]}" \
   "$suite" "$dir" "$mirror" >"$work/mmdebstrap.log" 2>&1 ||
   { tail -30 "$work/mmdebstrap.log"; exit 1; }
 echo "container: Debian $(cat "$dir/etc/debian_version") ($suite) made in $((SECONDS - start)) s"
