@@ -126,8 +126,7 @@ int answerWith(int argc, char** argv, const QStringList& arguments) {
 }  // namespace
 
 std::optional<int> answer(int argc, char** argv) {
-  QStringList arguments;
-  for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+  const QStringList arguments = console::arguments(argc, argv);
   QCommandLineParser parser;
   if (parsed(parser, arguments) && !parser.isSet(QStringLiteral("help")) &&
       !parser.isSet(QStringLiteral("help-all")) && !parser.isSet(QStringLiteral("version"))) {

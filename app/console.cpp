@@ -10,4 +10,10 @@ void write(Stream stream, const QString& text) {
   std::fflush(file);
 }
 
+QStringList arguments(int argc, char** argv) {
+  QStringList list;
+  for (int i = 0; i < argc; ++i) list.append(QString::fromLocal8Bit(argv[i]));
+  return list;
+}
+
 }  // namespace console

@@ -1,4 +1,6 @@
 #include <windows.h>
+// after windows.h
+#include <shellapi.h>
 
 #include <QCoreApplication>
 #include <QString>
@@ -43,6 +45,21 @@ void write(Stream stream, const QString& text) {
   const std::wstring title = QCoreApplication::applicationName().toStdWString();
   ::MessageBoxW(nullptr, wide.c_str(), title.c_str(),
                 MB_OK | (stream == Stream::Error ? MB_ICONERROR : MB_ICONINFORMATION));
+}
+
+QStringList arguments(int argc, char** argv) {
+  int count = 0;
+  LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  if (wide == nullptr || count != argc) {
+    if (wide != nullptr) ::LocalFree(wide);
+    QStringList list;
+    for (int i = 0; i < argc; ++i) list.append(QString::fromLocal8Bit(argv[i]));
+    return list;
+  }
+  QStringList list;
+  for (int i = 0; i < count; ++i) list.append(QString::fromWCharArray(wide[i]));
+  ::LocalFree(wide);
+  return list;
 }
 
 }  // namespace console

@@ -7,6 +7,7 @@
 #include "app/run_end.h"
 #include "app/shell.h"
 #include "app/start_failure.h"
+#include "app/start_folder.h"
 #include "ui/Unit1.h"
 #include "ui/icon.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationVersion(QStringLiteral(ZHUKLONY_VERSION));
   QGuiApplication::setDesktopFileName(QStringLiteral(ZHUKLONY_APP_ID));
   if (const std::optional<int> exitCode = command_line::answer(argc, argv)) return *exitCode;
+  start_folder::choose();
 
   // Qt alone chooses where the window opens, and takes its own options (-platform, -display,
   // -style, ...) out of the command line.

@@ -40,6 +40,12 @@ if [ "${VERSION_CODENAME:-}" != trixie ]; then
 fi
 
 PLATFORMS=windows TREE_CHECKS=${TREE_CHECKS:-no} bash scripts/setup.sh
+# A build tree made from this checkout at another path (here, or in the container) is made
+# anew: CMake keeps to the paths it was configured with.
+if [ -f build-windows/CMakeCache.txt ] &&
+  ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$root" build-windows/CMakeCache.txt; then
+  find build-windows -mindepth 1 -delete
+fi
 qt=$(JOBS=$jobs bash scripts/qt.sh windows)
 
 # Qt's cross-build takes the toolchain file Qt wrote (qt-cmake's way), which loads ours.

@@ -98,6 +98,14 @@ void TForm::SetBorderStyle(TFormBorderStyle style) {
 
 void TForm::ApplySize() {
   QLayout* layout = window_->layout();
+  // A fixed window has the thin frame of a dialog on Windows, which no pointer can take for
+  // a resizing one (other systems know no such frame).
+  const bool fixed = borderStyle_ == bsSingle;
+  if (window_->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint) != fixed) {
+    const bool shown = window_->isVisible();
+    window_->setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, fixed);
+    if (shown) window_->show();  // changing the flags hides a window
+  }
   if (borderStyle_ == bsSingle) {
     // The window takes exactly the size of the menu bar plus the fixed client area.
     client_->setFixedSize(clientWidth_, clientHeight_);
@@ -117,7 +125,8 @@ void TForm::ApplySize() {
 
 void TForm::SetBorderIconsNone() {
   const bool shown = window_->isVisible();
-  window_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  window_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          (window_->windowFlags() & Qt::MSWindowsFixedSizeDialogHint));
   if (shown) window_->show();  // changing the flags hides a window
 }
 

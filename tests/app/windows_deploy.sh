@@ -36,6 +36,11 @@ status=0
 err=$(WINEPATH= "$run" "$folder/zhuklony.exe" --no-such-option 2>&1 >/dev/null) || status=$?
 [ "$status" = 2 ] || fail "a wrong option ended with $status, not 2"
 [ "$(printf '%s\n' "$err" | grep -c 'zhuklony: ')" = 1 ] || fail "a wrong option said: $err"
+# A Cyrillic one is named as typed (Windows hands main() its arguments in the ANSI code page).
+status=0
+err=$(WINEPATH= LC_ALL=C.UTF-8 "$run" "$folder/zhuklony.exe" --неверный 2>&1 >/dev/null) || status=$?
+[ "$status" = 2 ] || fail "a wrong Cyrillic option ended with $status, not 2"
+printf '%s\n' "$err" | grep -q '«неверный»' || fail "a wrong Cyrillic option said: $err"
 
 rm "$folder/platforms/qwindows.dll"
 status=0

@@ -214,13 +214,14 @@ std::vector<std::uint8_t> encodeIcon(const Canvas& canvas) {
 }
 
 std::vector<std::uint8_t> encodeIconSet(const std::vector<Canvas>& canvases) {
-  constexpr std::size_t kDirectoryBytes = 6, kEntryBytes = 16;
+  constexpr std::size_t kDirectoryBytes = 6;
+  constexpr std::size_t kEntryBytes = 16;
   std::vector<std::uint8_t> out;
   put16(out, 0);  // reserved
   put16(out, 1);  // an icon, not a cursor
   put16(out, static_cast<std::uint16_t>(canvases.size()));
   std::vector<std::uint8_t> images;
-  auto offset = static_cast<std::uint32_t>(kDirectoryBytes + kEntryBytes * canvases.size());
+  auto offset = static_cast<std::uint32_t>(kDirectoryBytes + (kEntryBytes * canvases.size()));
   for (const Canvas& canvas : canvases) {
     // Each one-image icon's entry, pointed at where its image lands in the set.
     const std::vector<std::uint8_t> single = encodeIcon(canvas);
