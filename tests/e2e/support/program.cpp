@@ -73,9 +73,11 @@ std::string clipboard() {
 // Makes a copy and waits until the clipboard holds something else than the sentinel. Under
 // Wine the copy is made again every few seconds: Wine takes the sentinel into the Windows
 // clipboard once it sees it, and on a busy machine that can come after the program's copy
-// and replace it.
+// and replace it. And it waits twice as long there: a copy passes through the wineserver and
+// the bridge's own process on its way, and a busy machine has been seen to hold one up longer
+// than the X11 rows' patience.
 std::optional<std::string> awaitCopy(const std::function<void()>& copy) {
-  const auto deadline = Clock::now() + kPatience;
+  const auto deadline = Clock::now() + (underWine() ? 2 * kPatience : kPatience);
   const std::chrono::milliseconds again = underWine() ? 3s : kPatience;
   std::string text;
   do {
@@ -225,7 +227,7 @@ Program::~Program() {
   std::error_code ignored;
   if (!winePrefix_.empty())
     runTool({"wineserver", "-k"}, 10s, {"WINEPREFIX=" + winePrefix_.string()});
-  if (ownsWinePrefix_) fs::remove_all(winePrefix_.parent_path(), ignored);
+  if (ownsWinePrefix_) removeWineRowPrefix(winePrefix_);
   if (::testing::Test::HasFailure() && !scratch_.empty()) {
     std::cerr << "--- program output ---\n" << log() << "----------------------\n";
   }
@@ -482,6 +484,13 @@ std::optional<int> Program::waitForExit(std::chrono::milliseconds timeout) const
 
 bool underWine() {
   return std::string_view(ZHUKLONY_WINE_PREFIX) != "";
+}
+
+void removeWineRowPrefix(const std::filesystem::path& prefix) {
+  // Its folder stays, empty: Wine names a prefix's server by the folder's inode, and a new
+  // prefix given the inode of one just removed would reach the server still ending there.
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(prefix, ignored)) fs::remove_all(entry, ignored);
 }
 
 std::filesystem::path wineRowPrefix() {

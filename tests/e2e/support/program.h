@@ -181,8 +181,9 @@ class Program {
 // Whether the program under test is a Windows program, run by Wine.
 bool underWine();
 // A fresh prefix for one run: a copy (of hard links) of the test run's; empty when none
-// could be made. The caller removes the folder it is in.
+// could be made. Removed with removeWineRowPrefix, once its wineserver has ended.
 std::filesystem::path wineRowPrefix();
+void removeWineRowPrefix(const std::filesystem::path& prefix);
 
 // After an exit command: the program ends, with exit code 0.
 void expectExitCodeZero(const Program& program);

@@ -181,8 +181,8 @@ class WindowsInstaller : public ::testing::Test {
   }
   void TearDown() override {
     wine({"wineserver", "-k"});
-    std::error_code ignored;
-    fs::remove_all(scratch_, ignored);
+    removeWineRowPrefix(prefix_);
+    fs::remove(scratch_ / "key.reg");
   }
 
   ToolResult wine(std::vector<std::string> argv, std::chrono::milliseconds timeout = 60s) const {
@@ -200,12 +200,14 @@ class WindowsInstaller : public ::testing::Test {
         wine({"wine", "reg.exe", "export",
               "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" ZHUKLONY_APP_ID,
               "Z:" + file.string(), "/reg:64", "/y"});
+    lastExport_ = std::to_string(exported.exitCode) + ": " + exported.out + exported.err;
     if (!exported.ok()) return std::nullopt;
     return exportedValues(readBytes(file));
   }
 
   fs::path scratch_;
   fs::path prefix_;
+  mutable std::string lastExport_;  // what reg said, for a failure
 };
 
 TEST_F(WindowsInstaller, InstallsStartsFromItsMenuEntryAndUninstallsLeavingNothing) {
@@ -228,7 +230,7 @@ TEST_F(WindowsInstaller, InstallsStartsFromItsMenuEntryAndUninstallsLeavingNothi
 
   // The list of programs names it, with the version and the program's icon.
   const auto key = uninstallKey();
-  ASSERT_TRUE(key.has_value()) << "no Uninstall key";
+  ASSERT_TRUE(key.has_value()) << "no Uninstall key; reg export said " << lastExport_;
   EXPECT_EQ(key->at("DisplayName"), "ЖУКЛОНЫ!!!");
   EXPECT_EQ(key->at("DisplayVersion"), ZHUKLONY_VERSION);
   EXPECT_FALSE(key->at("Publisher").empty());
