@@ -1,7 +1,7 @@
 # Fails when a file under DIR includes what its folder may not: ALLOWED lists the standard
-# library ("std"), the few POSIX headers for files and descriptors ("posix"), Qt ("Qt") and
-# the folders of the repository whose headers it may use; a folder may always use its own
-# headers. Run at build time, before the folder's target.
+# library ("std"), the few POSIX headers for files and descriptors ("posix"), Qt ("Qt"),
+# Emscripten's for the browser ("web") and the folders of the repository whose headers it may
+# use; a folder may always use its own headers. Run at build time, before the folder's target.
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "," ";" allowed "${ALLOWED}")
 get_filename_component(own ${DIR} NAME)
@@ -22,6 +22,7 @@ set(standard
 # Opening a file without blocking and asking what it is needs these; waiting for a process
 # the program started, sys/wait.h.
 set(posix fcntl.h sys/stat.h sys/types.h sys/wait.h unistd.h)
+# The browser's runtime, for what differs there ("web").
 
 file(GLOB_RECURSE sources ${DIR}/*.h ${DIR}/*.cpp)
 set(bad "")
@@ -36,6 +37,8 @@ foreach(source IN LISTS sources)
         set(kind std)
       elseif(header IN_LIST posix)
         set(kind posix)
+      elseif(header MATCHES "^emscripten/")
+        set(kind web)
       elseif(header MATCHES "^(Q[A-Za-z]|q[a-z_]+\\.h$)")
         set(kind Qt)
       endif()

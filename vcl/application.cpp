@@ -12,6 +12,7 @@
 #include <QVersionNumber>
 
 #include "vcl/bitmap.h"
+#include "vcl/event_loop.h"
 #include "vcl/exception.h"
 #include "vcl/form.h"
 #include "vcl/modal.h"
@@ -129,13 +130,13 @@ void TApplication::Run() {
   if (mainForm_ != nullptr && !terminated_) mainForm_->Show();
   // Terminate() may come before the loop starts (a handler run during start-up); Qt would
   // forget a quit asked for outside a running loop, so it is remembered here.
-  if (!terminated_) QApplication::exec();
+  if (!terminated_) event_loop::Run();
   terminated_ = false;
 }
 
 void TApplication::Terminate() {
   terminated_ = true;
-  QCoreApplication::exit(0);
+  event_loop::End(0);
 }
 
 void TApplication::ShowException(const std::exception& e) {

@@ -159,7 +159,13 @@ void TForm::SetPopupMenu(TPopupMenu* menu) {
 }
 
 void TForm::Show() {
-  window_->show();
+  // A fixed window opens at its own size and place, even where the platform opens windows
+  // full-screen by default (the browser's): show() would follow that default.
+  if (borderStyle_ == bsSingle) {
+    window_->setVisible(true);
+  } else {
+    window_->show();
+  }
 }
 
 void TForm::Close() {
