@@ -27,7 +27,7 @@ function parseArgs(argv) {
     runs: 15, idle: 10, idleRuns: 5, seed: Date.now() % 100000, smoke: false,
     modules: process.env.ZHUKLONY_NODE_MODULES ?? '', out: '', chromium: '/usr/bin/chromium',
     baseline: path.join(here, '..', 'baseline.json'), game: '', floor: '', still: '',
-    gameHtml: 'zhuklony.html', floorHtml: 'text_page.html', stillHtml: 'still_page.html',
+    gameHtml: 'index.html', floorHtml: 'text_page.html', stillHtml: 'still_page.html',
   };
   for (let i = 2; i < argv.length; ++i) {
     const key = argv[i].replace(/^--/, '').replace(/-(.)/g, (_, c) => c.toUpperCase());
