@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
   QLabel text(QStringLiteral("Ход: зелёных"), &window);
   text.move(470, 250);
 #endif
-  window.show();
+  // As the game's window is shown: at its own size, where Qt for WebAssembly would otherwise
+  // fill the page.
+  window.showNormal();
   return QApplication::exec();
 }
