@@ -46,6 +46,9 @@ case $platform in
       -DQT_QMAKE_TARGET_MKSPEC=wasm-emscripten
       -DBUILD_SHARED_LIBS=OFF -DCMAKE_BUILD_TYPE=Release
       -DFEATURE_thread=OFF -DFEATURE_testlib=OFF
+      # The page's size is mostly Qt's code: optimised for size (clang's -Oz) it is a fifth
+      # smaller, and the first frame comes no later.
+      -DFEATURE_optimize_size=ON
     )
     ;;
   *) echo "qt.sh: no such platform: $platform (windows, wasm)" >&2; exit 2 ;;
