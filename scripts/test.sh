@@ -3,7 +3,10 @@
 # (scripts/lint.sh) and every test: the Debian package's (tests/packaging/debian.sh), the
 # unit, widget and end-to-end tests and the benchmarks' smoke runs, then the unit and widget
 # tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then a short run of each
-# fuzz target (clang's libFuzzer).
+# fuzz target (clang's libFuzzer). Where this machine builds the game for other platforms
+# too (scripts/platforms.sh: Windows and the browser on Debian 13), it cross-builds them
+# beside the rest and tests them: under Wine (the unit and widget tests, the zip and the
+# installer, the end-to-end rows) and in Chromium (the page's end-to-end rows).
 #
 # The package's run takes longest and mostly waits (for chroots, testbeds, the end-to-end
 # tests in them), so it runs beside the build tree's tests, its builds at a lower priority;
@@ -53,11 +56,27 @@ timed package env JOBS="$jobs" bash tests/packaging/debian.sh build/debian \
   > >(sed -u 's/^/package| /') 2>&1 &
 package=$!
 
+# The game for the other platforms, cross-built beside the package at the same lower
+# priority: each builds its Qt first, once per machine (scripts/qt.sh). The host build tree
+# holds their end-to-end tests, which drive what these builds make.
+platforms=$(bash scripts/platforms.sh)
+host_settings=()
+platform_builds=()
+for platform in $platforms; do
+  case $platform in
+    windows) host_settings+=(-DZHUKLONY_WINE_PACKAGES="$root/build-windows/packages") ;;
+    web) host_settings+=(-DZHUKLONY_WEB_PAGE="$root/build-web/page") ;;
+  esac
+  timed "$platform-build" nice -n 10 bash "scripts/$platform.sh" build \
+    > >(sed -u "s/^/$platform| /") 2>&1 &
+  platform_builds+=("$platform=$!")
+done
+
 # The benchmarks are built where their smoke run runs.
 bench=ON
 [ "${TREE_CHECKS:-yes}" != no ] || bench=OFF
 timed build bash -c "cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZHUKLONY_WERROR=ON \
-  -DZHUKLONY_BENCH=$bench && cmake --build build -j $jobs" ||
+  -DZHUKLONY_BENCH=$bench ${host_settings[*]} && cmake --build build -j $jobs" ||
   { wait "$package"; echo "test.sh: the build failed"; exit 1; }
 if [ "${TREE_CHECKS:-yes}" != no ]; then
   # The gates: every tracked C++ file formatted, no clang-tidy finding in the program's code
@@ -74,6 +93,21 @@ if [ "${TREE_CHECKS:-yes}" != no ]; then
   # A smoke run of both benchmarks: every benchmark runs and its results are sound; no timing goals.
   run bench ctest --test-dir build --output-on-failure -L bench
 fi
+
+# Each platform's tests once its build is done: Windows' under Wine (the unit and widget
+# tests in its own tree; the zip and the installer, made twice to show the same bytes, and the
+# rows that play the game, from the host tree), the browser page's in Chromium.
+for entry in "${platform_builds[@]}"; do
+  platform=${entry%%=*}
+  wait "${entry#*=}" || { failed+=("$platform-build"); continue; }
+  case $platform in
+    windows)
+      run windows bash scripts/windows.sh test
+      run windows-packages bash tests/e2e/wine/run.sh build-windows build
+      ;;
+    web) run web env WEB_TESTS_BUILD=build bash scripts/web.sh test ;;
+  esac
+done
 
 # The sanitizers' tree builds no end-to-end tests: those run the program under X, in build/.
 [ "${SANITIZERS:-yes}" = no ] || run asan bash -c "cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZHUKLONY_SANITIZE=ON \
