@@ -83,12 +83,13 @@ if [ "${TREE_CHECKS:-yes}" != no ]; then
   # or its benchmarks.
   run lint bash scripts/lint.sh build
 fi
-run unit ctest --test-dir build --output-on-failure -j "$jobs" -LE 'e2e|bench|soak|packaging|deb'
+# The tests of other platforms' builds (wine-e2e, web) wait for those builds, below.
+run unit ctest --test-dir build --output-on-failure -j "$jobs" -LE 'e2e|bench|soak|packaging|deb|web'
 # The real program under Xvfb, each row in X servers of its own, so that rows run side by
 # side (one a core, eight at most: the package's testbeds run theirs beside them); the tests
 # that install the package wait for it below.
 e2e_jobs=$((jobs < 8 ? jobs : 8))
-run e2e ctest --test-dir build --output-on-failure -L e2e -j "$e2e_jobs"
+run e2e ctest --test-dir build --output-on-failure -L e2e -LE wine-e2e -j "$e2e_jobs"
 if [ "${TREE_CHECKS:-yes}" != no ]; then
   # A smoke run of both benchmarks: every benchmark runs and its results are sound; no timing goals.
   run bench ctest --test-dir build --output-on-failure -L bench
