@@ -3,7 +3,8 @@
 # and bitmaps and icons are read by the component layer), the compiler's runtime DLLs, the
 # twelve tank bitmaps, and the licences. `cmake --install <build> --prefix <folder>` makes it.
 #
-# Qt's windeployqt is built only for Windows hosts and is in none of Debian's packages; and
+# Qt's windeployqt is in none of Debian's packages (Qt makes it where the host is Windows,
+# and the cross-built Qt makes no tools); and
 # CMake's file(GET_RUNTIME_DEPENDENCIES), cross-built, looks DLLs up by their names in lower
 # case, which Qt's are not. So windows-dlls.cmake follows what the program and the plugin
 # import (objdump -p) among Qt's and the compiler's DLLs; what is left is Windows' own.
