@@ -77,8 +77,7 @@ std::string clipboard() {
 // on one copy longer than the X11 rows' patience, so it is given twice as long.
 std::optional<std::string> awaitCopy(const std::function<void()>& copy,
                                      const std::filesystem::path& sentinelFile) {
-  const auto deadline = Clock::now() + (underWine() ? 2 * kPatience : kPatience);
-  const std::chrono::milliseconds again = underWine() ? 3s : kPatience;
+  const auto deadline = Clock::now() + 2 * kPatience;  // under Wine
   std::string text;
   do {
     Child sentinel({"xclip", "-selection", "clipboard", "-i", "-quiet"},
@@ -95,10 +94,10 @@ std::optional<std::string> awaitCopy(const std::function<void()>& copy,
           text = clipboard();
           return text != kSentinel;
         },
-        std::clamp(left, 0ms, again));
+        underWine() ? std::clamp(left, 0ms, std::chrono::milliseconds(3s)) : kPatience);
     sentinel.waitForExit(1s);
     if (copied) return text;
-  } while (Clock::now() < deadline);
+  } while (underWine() && Clock::now() < deadline);
   return std::nullopt;
 }
 
