@@ -11,22 +11,22 @@
 namespace console {
 namespace {
 
-// The console of the program that started this one, once, if there is one.
-HANDLE parentsConsole(Stream stream) {
+// The screen of the console of the program that started this one, if there is one: output
+// and errors alike. Attached once.
+HANDLE parentsConsole() {
   static const bool attached = ::AttachConsole(ATTACH_PARENT_PROCESS) != 0;
   if (!attached) return INVALID_HANDLE_VALUE;
-  static const HANDLE output =
+  static const HANDLE screen =
       ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, 0, nullptr);
-  (void)stream;  // a console has one screen for both
-  return output;
+  return screen;
 }
 
 }  // namespace
 
 void write(Stream stream, const QString& text) {
   HANDLE handle = ::GetStdHandle(stream == Stream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) handle = parentsConsole(stream);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) handle = parentsConsole();
   if (handle != nullptr && handle != INVALID_HANDLE_VALUE) {
     DWORD mode = 0;
     DWORD written = 0;

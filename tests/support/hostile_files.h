@@ -235,7 +235,7 @@ struct Memory {
 // neither reading, writing nor deleting.
 class WhileLoading {
  public:
-  WhileLoading(const fs::path& file, Kind kind) {
+  WhileLoading(const fs::path& file, Kind kind) : kind_(kind) {
     if (kind == Kind::HeldWithoutSharing) {
       handle_ = ::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -247,11 +247,12 @@ class WhileLoading {
   WhileLoading(const WhileLoading&) = delete;
   WhileLoading& operator=(const WhileLoading&) = delete;
   // False when what the kind needs could not be set up.
-  bool ready(Kind kind) const {
-    return kind != Kind::HeldWithoutSharing || handle_ != INVALID_HANDLE_VALUE;
+  bool ready() const {
+    return kind_ != Kind::HeldWithoutSharing || handle_ != INVALID_HANDLE_VALUE;
   }
 
  private:
+  Kind kind_;
   HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
 
@@ -290,7 +291,7 @@ class WhileLoading {
     if (kind == Kind::Fifo) writer_.emplace(file, std::chrono::milliseconds(1000));
     if (kind == Kind::Unreadable) asAPlayer_.emplace();
   }
-  bool ready(Kind /*kind*/) const { return true; }
+  bool ready() const { return true; }
 
  private:
   std::optional<PipeWriterAfter> writer_;

@@ -123,7 +123,7 @@ void FaultTest::eachIsReportedAndTheWindowGoesOn(
     const hostile::Memory memoryBefore = hostile::memoryOf();
     {
       const hostile::WhileLoading during(file, f.kind);
-      ASSERT_TRUE(during.ready(f.kind));
+      ASSERT_TRUE(during.ready());
       const auto started = std::chrono::steady_clock::now();
       form->N8->Click();  // "ХОД!": the pass stands, its refresh fails at the first file
       EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1000));

@@ -237,7 +237,7 @@ void ExpectRefusedAtOnce(const std::vector<HostileCase>& cases) {
     ASSERT_TRUE(hostile::plant(c.refusal.name, c.kind, c.bytes, vcl::kMaxBitmapFileBytes))
         << c.refusal.name;
     const hostile::WhileLoading during(c.refusal.name, c.kind);
-    ASSERT_TRUE(during.ready(c.kind)) << c.refusal.name;
+    ASSERT_TRUE(during.ready()) << c.refusal.name;
     const auto started = std::chrono::steady_clock::now();
     PictureTest::ExpectRefusedKeepingTheOldPicture(c.refusal);
     EXPECT_LT(std::chrono::steady_clock::now() - started, kAtOnce) << c.refusal.name;

@@ -70,29 +70,34 @@ std::string clipboard() {
   return runTool({"xclip", "-o", "-selection", "clipboard"}, 3s).out;
 }
 
-// Makes a copy and waits until the clipboard holds something else than the sentinel. Under
-// Wine the copy is made again every few seconds: Wine takes the sentinel into the Windows
-// clipboard once it sees it, and on a busy machine that can come after the program's copy
-// and replace it. And it waits twice as long there: a copy passes through the wineserver and
-// the bridge's own process on its way, and a busy machine has been seen to hold one up longer
-// than the X11 rows' patience.
-std::optional<std::string> awaitCopy(const std::function<void()>& copy) {
-  const auto deadline = Clock::now() + (underWine() ? 2 * kPatience : kPatience);
-  const std::chrono::milliseconds again = underWine() ? 3s : kPatience;
+// Makes a copy and returns what the clipboard then holds; nothing when no copy came. A
+// sentinel owns the clipboard until the program's copy takes it over. Under Wine the copy is
+// made again every few seconds, each time after a new sentinel: on a busy machine Wine's
+// bridge has been seen to leave the sentinel in place after the program's copy, and to wait
+// on one copy longer than the X11 rows' patience, so it is given twice as long.
+std::optional<std::string> awaitCopy(const std::function<void()>& copy,
+                                     const std::filesystem::path& sentinelFile) {
+  const auto deadline = Clock::now() + 2 * kPatience;  // under Wine
   std::string text;
   do {
+    Child sentinel({"xclip", "-selection", "clipboard", "-i", "-quiet"},
+                   Child::Options{.input = sentinelFile});
+    if (!waitUntil([&] { return clipboard() == kSentinel; }, kPatience)) {
+      ADD_FAILURE() << "could not put the sentinel on the clipboard";
+      return std::nullopt;
+    }
     copy();
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (waitUntil(
-            [&] {
-              text = clipboard();
-              return text != kSentinel;
-            },
-            std::clamp(left, 0ms, again))) {
-      return text;
-    }
-  } while (Clock::now() < deadline);
+    const bool copied = waitUntil(
+        [&] {
+          text = clipboard();
+          return text != kSentinel;
+        },
+        underWine() ? std::clamp(left, 0ms, std::chrono::milliseconds(3s)) : kPatience);
+    sentinel.waitForExit(1s);
+    if (copied) return text;
+  } while (underWine() && Clock::now() < deadline);
   return std::nullopt;
 }
 
@@ -333,21 +338,18 @@ bool Program::chooseGameExit() const {
 }
 
 std::string Program::read(const Field& field) const {
-  // The sentinel owns the clipboard until the program's copy takes it over.
-  Child sentinel({"xclip", "-selection", "clipboard", "-i", "-quiet"},
-                 Child::Options{.input = scratch_ / "sentinel"});
-  if (!waitUntil([&] { return clipboard() == kSentinel; }, kPatience)) {
-    ADD_FAILURE() << "could not put the sentinel on the clipboard";
-    return {};
+  const std::optional<std::string> text = awaitCopy(
+      [&] {
+        xdotool({"mousemove", std::to_string(screenX(field.rect.centerX())),
+                 std::to_string(screenY(field.rect.centerY())), "click", "--repeat", "3", "--delay",
+                 "40", "1", "key", "--delay", "30", "ctrl+a", "ctrl+c"});
+      },
+      scratch_ / "sentinel");
+  if (!text) {
+    ADD_FAILURE() << "nothing was copied from " << field.name << "; the clipboard offers: "
+                  << runTool({"xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"}, 3s).out;
   }
-  const std::optional<std::string> text = awaitCopy([&] {
-    xdotool({"mousemove", std::to_string(screenX(field.rect.centerX())),
-             std::to_string(screenY(field.rect.centerY())), "click", "--repeat", "3", "--delay",
-             "40", "1", "key", "--delay", "30", "ctrl+a", "ctrl+c"});
-  });
-  if (!text) ADD_FAILURE() << "nothing was copied from " << field.name;
   ownsClipboard_ = text.has_value();
-  sentinel.waitForExit(1s);
   return text.value_or(std::string());
 }
 
@@ -452,14 +454,9 @@ void Program::syncWithProgram() const {
 }
 
 std::optional<std::string> Program::copyFocused(const std::vector<std::string>& select) const {
-  Child sentinel({"xclip", "-selection", "clipboard", "-i", "-quiet"},
-                 Child::Options{.input = scratch_ / "sentinel"});
-  if (!waitUntil([&] { return clipboard() == kSentinel; }, kPatience)) return std::nullopt;
   std::vector<std::string> names = select;
   names.push_back("ctrl+c");
-  const std::optional<std::string> text = awaitCopy([&] { keys(names); });
-  sentinel.waitForExit(1s);
-  return text;
+  return awaitCopy([&] { keys(names); }, scratch_ / "sentinel");
 }
 
 void Program::hover(int x, int y) const {
