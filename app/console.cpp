@@ -1,12 +1,15 @@
 #include "app/console.h"
 
+#include <QByteArray>
 #include <cstdio>
 
 namespace console {
 
 void write(Stream stream, const QString& text) {
   std::FILE* file = stream == Stream::Output ? stdout : stderr;
-  std::fputs(text.toUtf8().constData(), file);
+  const QByteArray bytes = text.toUtf8();
+  // Exactly these bytes, through the checked printf that fortified builds call.
+  std::fprintf(file, "%.*s", static_cast<int>(bytes.size()), bytes.constData());
   std::fflush(file);
 }
 

@@ -23,7 +23,8 @@ shift
 [ $# -gt 0 ] || set -- bash scripts/test.sh
 mirror=${MIRROR:-http://deb.debian.org/debian}
 
-bash "$root/scripts/setup.sh"
+# The other platforms are built in the container, which installs their tools itself.
+PLATFORMS= bash "$root/scripts/setup.sh"
 work=$root/build/containers/$suite
 dir=$work/root
 rm -rf "$work"

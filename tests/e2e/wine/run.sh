@@ -35,8 +35,11 @@ rm -rf "$again"
 reproducible=$!
 
 mkdir -p "$host"
-cmake -S "$root" -B "$host" -G Ninja -DZHUKLONY_BENCH=OFF \
-  -DZHUKLONY_WINE_PACKAGES="$windows/packages" >"$host/configure.log" 2>&1 &&
+# A tree made already (build/, where scripts/test.sh has built the rest) keeps its settings;
+# it only learns where the packages are.
+settings=(-DZHUKLONY_WINE_PACKAGES="$windows/packages")
+[ -f "$host/CMakeCache.txt" ] || settings+=(-G Ninja -DZHUKLONY_BENCH=OFF)
+cmake -S "$root" -B "$host" "${settings[@]}" >"$host/configure.log" 2>&1 &&
   cmake --build "$host" -j "$jobs" --target wine_e2e_programs >"$host/build.log" 2>&1 ||
   { tail -40 "$host/configure.log" "$host/build.log" >&2; exit 1; }
 stage "tests built"
