@@ -139,7 +139,6 @@ const commands = {
     }, name);
   },
   async evaluate({ script }) { return { value: await page.evaluate(script) }; },
-  async wait({ ms }) { await new Promise((r) => setTimeout(r, ms)); },
   async close() { await browser.close(); process.exit(0); },
 };
 

@@ -204,7 +204,8 @@ TEST(DebugPanel, ShowsItsFieldsAndGrantsMoves) {
   EXPECT_EQ(page.read(e2e::Edit2), decimal(replay.match.moveCounter));
 }
 
-// Plays until a side is defeated, in the page and in the replay alike.
+// The computer plays until a side is defeated, in the page and in the replay alike; the
+// victory is announced once.
 TEST(Victory, ComputerTurnsEndTheSecondDealInAModalBoxAndPlayGoesOn) {
   const Page page;
   ASSERT_TRUE(page.started()) << page.why();
@@ -229,7 +230,7 @@ TEST(Victory, ComputerTurnsEndTheSecondDealInAModalBoxAndPlayGoesOn) {
   const std::vector<std::string> said = page.boxTexts();
   EXPECT_NE(std::ranges::find(said, "Красные выиграли!"), said.end())
       << testing::PrintToString(said);
-  // Modal: the window takes no input, and its timers go on (the status refresh's caption).
+  // Out of Image8's way while the box is open, so no further turn is played.
   page.moveTo(600, 470);
   ASSERT_TRUE(page.dismissBox());
   EXPECT_EQ(waitForBoard(page, replay.match), 0) << replay.match;
