@@ -18,6 +18,7 @@ import http from 'node:http';
 import {createRequire} from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
+import {promisify} from 'node:util';
 import zlib from 'node:zlib';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
@@ -49,22 +50,25 @@ function fail(why, code = 2) {
 // The files of a page as the server sends them: each file's own bytes, and its gzip and
 // brotli forms made here at the highest settings (gzip -9, brotli q11 with a 16 MiB window,
 // what `gzip -9` and `brotli` give), whatever the folder holds beside it.
-function pageFiles(dir) {
+async function pageFiles(dir) {
+  const gzip = promisify(zlib.gzip), brotli = promisify(zlib.brotliCompress);
   const files = new Map();
+  const work = [];
   for (const name of fs.readdirSync(dir, {recursive: true})) {
     const full = path.join(dir, name);
     if (!fs.statSync(full).isFile() || /\.(br|gz)$/.test(name)) continue;
     const raw = fs.readFileSync(full);
-    files.set('/' + name.split(path.sep).join('/'), {
-      raw,
-      gzip: zlib.gzipSync(raw, {level: 9}),
-      br: zlib.brotliCompressSync(raw, {params: {
+    // Compressed on Node's pool of threads, the files of all pages side by side.
+    work.push(Promise.all([
+      gzip(raw, {level: 9}),
+      brotli(raw, {params: {
         [zlib.constants.BROTLI_PARAM_QUALITY]: 11,
         [zlib.constants.BROTLI_PARAM_LGWIN]: 24,
         [zlib.constants.BROTLI_PARAM_SIZE_HINT]: raw.length,
       }}),
-    });
+    ]).then(([gz, br]) => files.set('/' + name.split(path.sep).join('/'), {raw, gzip: gz, br})));
   }
+  await Promise.all(work);
   if (files.size === 0) fail(`${dir}: no files`);
   return files;
 }
@@ -354,7 +358,8 @@ async function main() {
   o.chromiumVersion = execFileSync(o.chromium, ['--version'], {encoding: 'utf8'}).trim();
 
   const html = {game: o.gameHtml, floor: o.floorHtml, still: o.stillHtml};
-  const pages = {game: pageFiles(o.game), floor: pageFiles(o.floor), still: pageFiles(o.still)};
+  const [game, floor, still] = await Promise.all([o.game, o.floor, o.still].map(pageFiles));
+  const pages = {game, floor, still};
   for (const n of Object.keys(pages)) {
     if (!pages[n].has('/' + html[n])) fail(`${n}: no ${html[n]}`);
   }

@@ -27,6 +27,7 @@ if [ "${VERSION_CODENAME:-}" != trixie ]; then
   exec bash scripts/container.sh trixie bash bench/web/run.sh "$@"
 fi
 out=${WEB_BENCH_BUILD:-build-web/bench}
+mkdir -p "$out"
 jobs=${JOBS:-$(nproc)}
 page=${ZHUKLONY_WEB_PAGE:-}
 if [ -z "$page" ]; then
