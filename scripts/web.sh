@@ -44,6 +44,10 @@ else
   PLATFORMS=web TREE_CHECKS=no bash scripts/setup.sh
   start=$SECONDS
   qt=$(bash scripts/qt.sh wasm)
+  # A tree configured against another Qt build (whose key has changed since) is made anew.
+  if [ -f "$build/CMakeCache.txt" ] && ! grep -qF "$qt/" "$build/CMakeCache.txt"; then
+    rm -rf "$build"
+  fi
   mkdir -p "$build"
   export EMSDK=/usr/share/emscripten
   # Debian's Qt leaves out platform plugins unless asked: the page needs the wasm one.
@@ -59,8 +63,8 @@ case $what in
   serve)
     port=${PORT:-8080}
     echo "web.sh: serving $build/page at http://127.0.0.1:$port/ (ctrl+c ends)"
-    # Python's server knows application/wasm.
-    exec python3 -m http.server --bind 127.0.0.1 --directory "$build/page" "$port"
+    # Python's web server, which knows application/wasm, sending the compressed copies.
+    exec python3 packaging/web/serve.py --directory "$build/page" "$port"
     ;;
   test)
     driver
