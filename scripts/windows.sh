@@ -68,7 +68,11 @@ echo "windows.sh: built in $((SECONDS - start)) s, CPU $(cpu_seconds) s;" \
 trap 'rm -f "$times"; WINEPREFIX="$root/build-windows/wine/prefix" wineserver -k 2>/dev/null || true' EXIT
 tests_start=$SECONDS
 status=0
-ctest --test-dir build-windows -L wine -LE soak -j "$jobs" --output-on-failure --timeout 300 ||
+# The test that times the arrows against a plain timer of the same run is left to Linux:
+# here its ticks are Wine's server's, which a loaded machine holds back for seconds. What the
+# arrows do, the other window tests check here too.
+timed='^SleepTest\.TheArrowsFollowEachOrderWithinTheInterval$'
+ctest --test-dir build-windows -L wine -LE soak -E "$timed" -j "$jobs" --output-on-failure --timeout 300 ||
   status=$?
 times >"$times"
 echo "windows.sh: the tests under Wine $([ $status = 0 ] && echo passed || echo FAILED)" \
