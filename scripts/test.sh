@@ -77,7 +77,7 @@ bench=ON
 [ "${TREE_CHECKS:-yes}" != no ] || bench=OFF
 timed build bash -c "cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZHUKLONY_WERROR=ON \
   -DZHUKLONY_BENCH=$bench ${host_settings[*]} && cmake --build build -j $jobs" ||
-  { wait "$package"; echo "test.sh: the build failed"; exit 1; }
+  { wait; echo "test.sh: the build failed"; exit 1; }
 if [ "${TREE_CHECKS:-yes}" != no ]; then
   # The gates: every tracked C++ file formatted, no clang-tidy finding in the program's code
   # or its benchmarks.
